@@ -1,0 +1,157 @@
+#include "sandbox.h"
+
+#include "childprocess.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+Sandbox *current = nullptr;
+
+bool writeFile(const QString &fileName, const QString &contents)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(contents.toUtf8()) == contents.toUtf8().size();
+}
+
+// A bus that lets its clients do anything: it stands in for the phone's
+// buses, and only the daemons in its own service directory can be activated.
+const char BusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:path=%1</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>%2</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+}
+
+Sandbox::Sandbox() : root(QDir::tempPath() + QStringLiteral("/socialsandbox-XXXXXX")) {}
+
+Sandbox::~Sandbox()
+{
+    delete sessionBus;
+    delete systemBus;
+    if (current == this)
+        current = nullptr;
+}
+
+Sandbox *Sandbox::instance()
+{
+    return current;
+}
+
+QString Sandbox::accountsDataDir()
+{
+    const QString override = qEnvironmentVariable("SOCIAL_ACCOUNTS_DATA");
+    if (!override.isEmpty())
+        return override;
+    if (QFileInfo::exists(QStringLiteral(SOCIAL_SOURCE_ACCOUNTS_DATA)))
+        return QStringLiteral(SOCIAL_SOURCE_ACCOUNTS_DATA);
+    return QStringLiteral(SOCIAL_INSTALLED_ACCOUNTS_DATA);
+}
+
+QString Sandbox::path(const QString &relative) const
+{
+    return root.path() + QLatin1Char('/') + relative;
+}
+
+QString Sandbox::rootPath() const { return root.path(); }
+QString Sandbox::sessionBusAddress() const { return sessionAddress; }
+QString Sandbox::systemBusAddress() const { return systemAddress; }
+QString Sandbox::errorString() const { return error; }
+void Sandbox::setKeep(bool keep) { root.setAutoRemove(!keep); }
+
+bool Sandbox::start()
+{
+    if (!root.isValid()) {
+        error = QStringLiteral("cannot create a temporary directory: ") + root.errorString();
+        return false;
+    }
+    for (const char *dir : {"home", "config", "data", "cache", "runtime", "accounts",
+                            "applications", "session-services", "system-services"}) {
+        if (!QDir().mkpath(path(QLatin1String(dir)))) {
+            error = QStringLiteral("cannot create ") + path(QLatin1String(dir));
+            return false;
+        }
+    }
+    // Clients and daemons meet on sockets below XDG_RUNTIME_DIR: it must be ours.
+    QFile::setPermissions(path(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const QString data = accountsDataDir();
+    const QList<QPair<const char *, QString>> environment = {
+        {"HOME", path(QStringLiteral("home"))},
+        {"XDG_CONFIG_HOME", path(QStringLiteral("config"))},
+        {"XDG_DATA_HOME", path(QStringLiteral("data"))},
+        {"XDG_CACHE_HOME", path(QStringLiteral("cache"))},
+        {"XDG_RUNTIME_DIR", path(QStringLiteral("runtime"))},
+        {"ACCOUNTS", path(QStringLiteral("accounts"))},
+        {"AG_PROVIDERS", data + QStringLiteral("/providers")},
+        {"AG_SERVICES", data + QStringLiteral("/services")},
+        {"AG_SERVICE_TYPES", data + QStringLiteral("/service_types")},
+        {"AG_APPLICATIONS", path(QStringLiteral("applications"))},
+    };
+    for (const auto &variable : environment)
+        qputenv(variable.first, QFile::encodeName(variable.second));
+
+    if (!startBus(QStringLiteral("session"), sessionBus, sessionAddress)
+        || !startBus(QStringLiteral("system"), systemBus, systemAddress))
+        return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", sessionAddress.toUtf8());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", systemAddress.toUtf8());
+    current = this;
+    return true;
+}
+
+bool Sandbox::startBus(const QString &name, ChildProcess *&process, QString &address)
+{
+    const QString config = path(name + QStringLiteral("-bus.conf"));
+    if (!writeFile(config, QString::fromLatin1(BusConfig)
+                               .arg(path(name + QStringLiteral("-bus")),
+                                    path(name + QStringLiteral("-services"))))) {
+        error = QStringLiteral("cannot write ") + config;
+        return false;
+    }
+    process = new ChildProcess;
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                    QStringLiteral("--print-address")});
+    // The daemon prints its address once it accepts connections.
+    while (!process->canReadLine()) {
+        if (!process->waitForReadyRead(10000)) {
+            error = QStringLiteral("the %1 bus did not start: %2").arg(name, process->errorString());
+            return false;
+        }
+    }
+    address = QString::fromUtf8(process->readLine()).trimmed();
+    return true;
+}
+
+bool Sandbox::addSessionService(const QString &busName, const QString &command)
+{
+    const QString file = path(QStringLiteral("session-services/") + busName + QStringLiteral(".service"));
+    if (!writeFile(file, QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2\n").arg(busName, command)))
+        return false;
+    // The bus rereads its service directory on request; a reply means it has.
+    QDBusMessage reload = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig"));
+    return QDBusConnection::sessionBus().call(reload).type() == QDBusMessage::ReplyMessage;
+}

@@ -1,0 +1,59 @@
+#ifndef SANDBOX_H
+#define SANDBOX_H
+
+#include <QString>
+#include <QTemporaryDir>
+
+class ChildProcess;
+
+/*!
+ * A private world for a test, a benchmark or the demo: its own session bus,
+ * a second bus standing in as the system bus, an empty account store that
+ * knows our provider and service files, and private HOME, XDG and runtime
+ * directories. start() points this process's environment at it, so everything
+ * the process uses or starts afterwards (Qt's bus connections, the account
+ * store, ag-tool, the daemons the bus activates) lives inside.
+ *
+ * Start it before anything touches the buses or the account store.
+ * Destroying it stops the buses and, with them, every daemon they activated.
+ */
+class Sandbox
+{
+public:
+    Sandbox();
+    ~Sandbox();
+
+    //! Sets the environment and starts the buses; false and errorString() on failure.
+    bool start();
+    QString errorString() const;
+
+    //! The sandbox's root directory; everything it makes lives below it.
+    QString rootPath() const;
+    QString sessionBusAddress() const;
+    QString systemBusAddress() const;
+
+    //! Lets the session bus start \a command when a client asks for \a busName.
+    bool addSessionService(const QString &busName, const QString &command);
+
+    //! Keeps the root directory when the sandbox ends (to inspect it).
+    void setKeep(bool keep);
+
+    //! The running sandbox of this process, or null.
+    static Sandbox *instance();
+
+    //! Where the provider, service and service-type files are read from.
+    static QString accountsDataDir();
+
+private:
+    bool startBus(const QString &name, ChildProcess *&process, QString &address);
+    QString path(const QString &relative) const;
+
+    QTemporaryDir root;
+    ChildProcess *sessionBus = nullptr;
+    ChildProcess *systemBus = nullptr;
+    QString sessionAddress;
+    QString systemAddress;
+    QString error;
+};
+
+#endif

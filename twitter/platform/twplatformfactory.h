@@ -1,0 +1,36 @@
+#ifndef TWPLATFORMFACTORY_H
+#define TWPLATFORMFACTORY_H
+
+#include <QObject>
+
+#include "twlink_export.h"
+
+namespace TwPlatform {
+
+class TwPlatformAccount;
+class TwPlatformFeeds;
+class TwPlatformNotifications;
+class TwPlatformUi;
+
+/*!
+ * Hands out the Twitter adapters, each created on its first request and
+ * owned by the factory. The order of the virtual operations is part of the
+ * binary interface used by the control-panel applets: do not reorder.
+ */
+class TWLINK_EXPORT TwPlatformFactory : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TwPlatformFactory(QObject *parent);
+    ~TwPlatformFactory() override;
+
+    virtual TwPlatformAccount *getAccountAdapter() = 0;
+    virtual TwPlatformFeeds *getFeedsAdapter() = 0;
+    virtual TwPlatformNotifications *getNotificationsAdapter() = 0;
+    virtual TwPlatformUi *getUiAdapter() = 0;
+};
+
+}
+
+#endif

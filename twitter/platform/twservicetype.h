@@ -1,0 +1,25 @@
+#ifndef TWSERVICETYPE_H
+#define TWSERVICETYPE_H
+
+#include <QObject>
+
+#include "twlink_export.h"
+
+/*!
+ * The four on/off states of the Twitter account that callers can query and
+ * observe. Global, Contact and Event are also what accountStateChanged()
+ * carries; Notification changes reach listeners as settingsChanged().
+ */
+namespace TwServiceType {
+Q_NAMESPACE_EXPORT(TWLINK_EXPORT)
+
+enum Servicetype {
+    Global = 0,       //!< the account's own enabled flag
+    Contact = 1,      //!< the enabled flag of the account's first "social" service
+    Event = 2,        //!< the account setting "events"
+    Notification = 3  //!< the account setting "tw-notif-main"
+};
+Q_ENUM_NS(Servicetype)
+}
+
+#endif
