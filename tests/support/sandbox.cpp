@@ -129,7 +129,8 @@ bool Sandbox::startBus(const QString &name, ChildProcess *&process, QString &add
         return false;
     }
     process = new ChildProcess;
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The daemon's complaints go to a log beside its config, not into the test's output.
+    process->setStandardErrorFile(path(name + QStringLiteral("-bus.log")));
     process->start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                     QStringLiteral("--print-address")});

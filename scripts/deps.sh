@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs to build, test and run.
+# Idempotent: does nothing when everything is there.
+set -euo pipefail
+
+packages=(
+    # build
+    g++ make cmake pkg-config
+    # Qt 5: Core, DBus, Xml, Test (+ moc)
+    qtbase5-dev qtbase5-dev-tools
+    # the account store, and ag-tool to change it from another process
+    libaccounts-qt5-dev libaccounts-glib-tools
+    # the sign-on daemon and its client library
+    libsignon-qt5-dev signond signon-plugins-dev
+    # private buses for the tests and the sandbox
+    dbus-daemon dbus-bin
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "deps: installing ${missing[*]}" >&2
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,49 @@
+#include "cli.h"
+#include "sandboxcommand.h"
+#include "twittercommand.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+namespace {
+
+const char Usage[] =
+    "Usage: socialctl [-v] <command> [arguments]\n"
+    "\n"
+    "Uses the social integration libraries from the command line, on your session bus\n"
+    "and account store, or on private ones inside \"socialctl sandbox\".\n"
+    "\n"
+    "Commands:\n"
+    "  twitter status|get|set|watch   the Twitter account and its settings\n"
+    "  sandbox [-- COMMAND]           run COMMAND in a private bus and account store\n"
+    "\n"
+    "  -v, --verbose   show the libraries' debug output\n"
+    "Each command has --help.\n";
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+
+    if (!args.isEmpty() && (args.first() == QLatin1String("-v") || args.first() == QLatin1String("--verbose")))
+        args.removeFirst();
+    else
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+
+    const QString command = args.value(0);
+    if (command == QLatin1String("twitter")) {
+        TwitterCommand twitter;
+        return twitter.run(args.mid(1));
+    }
+    if (command == QLatin1String("sandbox"))
+        return SandboxCommand::run(args.mid(1));
+    if (command.isEmpty() || Cli::wantsHelp({command})) {
+        std::fputs(Usage, stdout);
+        return command.isEmpty() ? Cli::Usage : Cli::Ok;
+    }
+    return Cli::usageError(QStringLiteral("unknown command \"%1\"\n\n%2").arg(command, QLatin1String(Usage)));
+}

@@ -1,0 +1,127 @@
+#include "sandboxcommand.h"
+
+#include "accountstore.h"
+#include "cli.h"
+#include "sandbox.h"
+
+#include <Accounts/Account>
+#include <Accounts/Manager>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QScopedPointer>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+void ignoreSignal(int) {}
+
+Accounts::Account *createAccount(Accounts::Manager *manager, const QString &provider,
+                                 const QString &displayName, const QMap<QString, bool> &settings)
+{
+    Accounts::Account *account = manager->createAccount(provider);
+    account->setDisplayName(displayName);
+    account->setEnabled(true);
+    for (const Accounts::Service &service : account->services()) {
+        account->selectService(service);
+        account->setEnabled(true);
+    }
+    account->selectService();
+    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+        account->setValue(it.key(), it.value());
+    return account->syncAndBlock() ? account : nullptr;
+}
+
+}
+
+QString SandboxCommand::usage()
+{
+    return QStringLiteral(
+        "Usage: socialctl sandbox [--keep] [-- COMMAND [ARGUMENT...]]\n"
+        "\n"
+        "Runs COMMAND (default: your shell) in a private world: its own session bus, a\n"
+        "second bus as the system bus, and a temporary account store holding an enabled\n"
+        "Twitter account (\"events\" and \"tw-notif-main\" on) and an enabled Facebook\n"
+        "account. Everything inside uses them: socialctl, ag-tool, your programs.\n"
+        "The sandbox ends with COMMAND, whose exit status it returns.\n"
+        "\n"
+        "  --keep   keep the sandbox's directory afterwards, to look at the store\n");
+}
+
+int SandboxCommand::run(const QStringList &args)
+{
+    bool keep = false;
+    QStringList command;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--")) {
+            command = args.mid(i + 1);
+            break;
+        }
+        if (args.at(i) == QLatin1String("--keep"))
+            keep = true;
+        else if (Cli::wantsHelp({args.at(i)})) {
+            std::fputs(qPrintable(usage()), stdout);
+            return Cli::Ok;
+        } else {
+            return Cli::usageError(QStringLiteral("sandbox: unexpected \"%1\"\n\n%2").arg(args.at(i), usage()));
+        }
+    }
+    if (command.isEmpty())
+        command << (qEnvironmentVariableIsEmpty("SHELL") ? QStringLiteral("/bin/sh")
+                                                         : qEnvironmentVariable("SHELL"));
+
+    Sandbox sandbox;
+    sandbox.setKeep(keep);
+    if (!sandbox.start()) {
+        std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(sandbox.errorString()));
+        return Cli::Failure;
+    }
+    QString accounts;
+    if (!seedAccounts(&accounts)) {
+        std::fputs("socialctl: sandbox: cannot create the accounts\n", stderr);
+        return Cli::Failure;
+    }
+    std::fprintf(stderr, "sandbox: %s\nsandbox: accounts: %s\n", qPrintable(sandbox.rootPath()),
+                 qPrintable(accounts));
+
+    // Inside, socialctl is this one, and scripts can tell where they run.
+    qputenv("PATH", QFile::encodeName(QCoreApplication::applicationDirPath()) + ':' + qgetenv("PATH"));
+    qputenv("SOCIAL_SANDBOX", QFile::encodeName(sandbox.rootPath()));
+
+    // Ctrl-C belongs to the command; the sandbox outlives it to clean up.
+    struct sigaction action = {};
+    action.sa_handler = ignoreSignal;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGQUIT, &action, nullptr);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setInputChannelMode(QProcess::ForwardedInputChannel);
+    child.start(command.first(), command.mid(1));
+    if (!child.waitForStarted(-1)) {
+        std::fprintf(stderr, "socialctl: sandbox: cannot run %s: %s\n", qPrintable(command.first()),
+                     qPrintable(child.errorString()));
+        return Cli::Failure;
+    }
+    child.waitForFinished(-1);
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : Cli::Failure;
+}
+
+bool SandboxCommand::seedAccounts(QString *summary)
+{
+    QScopedPointer<Accounts::Manager> manager(AccountStore::createManager());
+    Accounts::Account *twitter = createAccount(manager.data(), QStringLiteral("twitter"),
+                                               QStringLiteral("Demo Twitter"),
+                                               {{QStringLiteral("events"), true},
+                                                {QStringLiteral("tw-notif-main"), true}});
+    Accounts::Account *facebook = createAccount(manager.data(), QStringLiteral("facebook"),
+                                                QStringLiteral("Demo Facebook"), {});
+    if (!twitter || !facebook)
+        return false;
+    *summary = QStringLiteral("twitter %1 \"Demo Twitter\", facebook %2 \"Demo Facebook\"")
+                   .arg(twitter->id())
+                   .arg(facebook->id());
+    return true;
+}

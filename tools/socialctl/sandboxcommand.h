@@ -1,0 +1,24 @@
+#ifndef SANDBOXCOMMAND_H
+#define SANDBOXCOMMAND_H
+
+#include <QString>
+#include <QStringList>
+
+/*!
+ * socialctl's "sandbox" verb: runs a command in a private world (private
+ * session and system buses, a temporary account store holding a Twitter and
+ * a Facebook account, private home), so that anything can be tried without
+ * touching the user's own accounts.
+ */
+class SandboxCommand
+{
+public:
+    //! Runs the verb with \a args (without "sandbox"); returns the exit code.
+    static int run(const QStringList &args);
+    static QString usage();
+
+private:
+    static bool seedAccounts(QString *summary);
+};
+
+#endif

@@ -1,0 +1,229 @@
+#include "twittercommand.h"
+
+#include "cli.h"
+#include "twaccountmeego.h"
+
+#include <QCoreApplication>
+#include <QMetaEnum>
+
+#include <cstdio>
+
+namespace {
+
+const QString EventsKey = QStringLiteral("events");
+
+QString onOff(bool value)
+{
+    return value ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+QString typeName(TwServiceType::Servicetype type)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<TwServiceType::Servicetype>().valueToKey(type));
+}
+
+}
+
+TwitterCommand::TwitterCommand(QObject *parent)
+    : QObject(parent), out(stdout), err(stderr)
+{
+}
+
+TwitterCommand::~TwitterCommand()
+{
+    delete account;
+}
+
+QString TwitterCommand::usage()
+{
+    return QStringLiteral(
+        "Usage: socialctl twitter <verb> [arguments]\n"
+        "\n"
+        "The Twitter account of the account store, through libtwlink.\n"
+        "\n"
+        "Verbs:\n"
+        "  status               whether there is an account, its display name and its four states\n"
+        "  get KEY...           print boolean settings (an absent key reads as true)\n"
+        "  set KEY=VALUE...     write boolean settings; VALUE is true/false, on/off, yes/no or 1/0\n"
+        "  watch [--count N] [KEY...]\n"
+        "                       print account events and changes of \"events\" and KEY..., one line\n"
+        "                       each as it arrives, until interrupted (or after N lines)\n"
+        "\n"
+        "Keys: %1\n"
+        "Exit status: 0 done, 1 no Twitter account, 2 bad arguments.\n")
+        .arg(knownKeys().join(QStringLiteral(", ")));
+}
+
+const QStringList &TwitterCommand::knownKeys()
+{
+    static const QStringList keys = {EventsKey, QStringLiteral("tw-notif-main"),
+                                     QStringLiteral("tw-notif-msg"), QStringLiteral("tw-notif-mention"),
+                                     QStringLiteral("tw-notif-followed"), QStringLiteral("tw-notif-anyone")};
+    return keys;
+}
+
+int TwitterCommand::run(const QStringList &args)
+{
+    const QString verb = args.value(0);
+    const QStringList rest = args.mid(1);
+    if (verb.isEmpty() || Cli::wantsHelp(args)) {
+        out << usage();
+        return verb.isEmpty() ? Cli::Usage : Cli::Ok;
+    }
+    if (verb == QLatin1String("status") && rest.isEmpty())
+        return status();
+    if (verb == QLatin1String("get") && !rest.isEmpty())
+        return get(rest);
+    if (verb == QLatin1String("set") && !rest.isEmpty())
+        return set(rest);
+    if (verb == QLatin1String("watch"))
+        return watch(rest);
+    return Cli::usageError(QStringLiteral("twitter: bad verb or arguments: %1\n\n%2")
+                               .arg(args.join(QLatin1Char(' ')), usage()));
+}
+
+TwPlatform::TwPlatformAccount *TwitterCommand::requireAccount()
+{
+    if (!account)
+        account = new TwMeego::TwAccountMeego;
+    if (!account->hasValidAccount()) {
+        err << "socialctl: there is no Twitter account in the account store\n";
+        return nullptr;
+    }
+    return account;
+}
+
+bool TwitterCommand::checkKeys(const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (!knownKeys().contains(key)) {
+            Cli::usageError(QStringLiteral("twitter: unknown key \"%1\"; keys: %2\n")
+                                .arg(key, knownKeys().join(QStringLiteral(", "))));
+            return false;
+        }
+    }
+    return true;
+}
+
+int TwitterCommand::status()
+{
+    if (!requireAccount()) {
+        out << "Twitter account: none\n";
+        return Cli::NoAccount;
+    }
+    out << "Twitter account: " << account->accountName() << "\n";
+    const struct {
+        TwServiceType::Servicetype type;
+        const char *meaning;
+    } states[] = {
+        {TwServiceType::Global, "the account is enabled"},
+        {TwServiceType::Contact, "its \"social\" service is enabled"},
+        {TwServiceType::Event, "its items go to the events feed (\"events\")"},
+        {TwServiceType::Notification, "notifications are on (\"tw-notif-main\")"},
+    };
+    for (const auto &state : states) {
+        out << QStringLiteral("  %1 %2  %3\n")
+                   .arg(typeName(state.type) + QLatin1Char(':'), -14)
+                   .arg(onOff(account->isAccountServicetypeEnabled(state.type)), -3)
+                   .arg(QLatin1String(state.meaning));
+    }
+    return Cli::Ok;
+}
+
+int TwitterCommand::get(const QStringList &keys)
+{
+    if (!checkKeys(keys))
+        return Cli::Usage;
+    if (!requireAccount())
+        return Cli::NoAccount;
+    const QMap<QString, bool> settings = account->getSettings(keys);
+    for (const QString &key : keys)
+        out << key << "=" << (settings.value(key) ? "true" : "false") << "\n";
+    return Cli::Ok;
+}
+
+int TwitterCommand::set(const QStringList &assignments)
+{
+    QMap<QString, bool> settings;
+    for (const QString &assignment : assignments) {
+        const QString key = assignment.section(QLatin1Char('='), 0, 0);
+        bool ok = false;
+        const bool value = Cli::parseBool(assignment.section(QLatin1Char('='), 1), &ok);
+        if (!assignment.contains(QLatin1Char('=')) || !ok)
+            return Cli::usageError(QStringLiteral("twitter set: expected KEY=VALUE with VALUE true or false, got \"%1\"\n")
+                                       .arg(assignment));
+        if (!checkKeys({key}))
+            return Cli::Usage;
+        settings.insert(key, value);
+    }
+    if (!requireAccount())
+        return Cli::NoAccount;
+    account->setSettings(settings);
+    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+        out << it.key() << "=" << (it.value() ? "true" : "false") << "\n";
+    return Cli::Ok;
+}
+
+int TwitterCommand::watch(const QStringList &args)
+{
+    QStringList keys;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--count")) {
+            bool ok = false;
+            remainingEvents = args.value(++i).toInt(&ok);
+            if (!ok || remainingEvents <= 0)
+                return Cli::usageError(QStringLiteral("twitter watch: --count needs a positive number\n"));
+        } else {
+            keys << args.at(i);
+        }
+    }
+    if (!checkKeys(keys))
+        return Cli::Usage;
+
+    // Without an account the watch waits for one to be created.
+    account = new TwMeego::TwAccountMeego;
+    watchedKeys = keys;
+    connect(account, SIGNAL(accountAdded()), this, SLOT(onAccountAdded()));
+    connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
+    connect(account, SIGNAL(accountStateChanged(TwServiceType::Servicetype,bool)),
+            this, SLOT(onAccountStateChanged(TwServiceType::Servicetype,bool)));
+    connect(account, SIGNAL(settingsChanged(QString,bool)), this, SLOT(onSettingsChanged(QString,bool)));
+    if (account->hasValidAccount())
+        account->setSettingsListener(watchedKeys);
+
+    out << "watching the Twitter account "
+        << (account->hasValidAccount() ? QLatin1Char('"') + account->accountName() + QLatin1Char('"')
+                                       : QStringLiteral("(none yet)"))
+        << "; keys: " << (QStringList(EventsKey) + keys).join(QStringLiteral(", ")) << Qt::endl;
+    Cli::quitOnTerminationSignals();
+    return QCoreApplication::exec();
+}
+
+void TwitterCommand::printEvent(const QString &line)
+{
+    out << line << Qt::endl;
+    if (remainingEvents > 0 && --remainingEvents == 0)
+        QCoreApplication::exit(Cli::Ok);
+}
+
+void TwitterCommand::onAccountAdded()
+{
+    // Watches end with the account they were made on: watch the new one.
+    account->setSettingsListener(watchedKeys);
+    printEvent(QStringLiteral("accountAdded \"%1\"").arg(account->accountName()));
+}
+
+void TwitterCommand::onAccountRemoved()
+{
+    printEvent(QStringLiteral("accountRemoved"));
+}
+
+void TwitterCommand::onAccountStateChanged(TwServiceType::Servicetype type, bool enabled)
+{
+    printEvent(QStringLiteral("accountStateChanged %1 %2").arg(typeName(type), onOff(enabled)));
+}
+
+void TwitterCommand::onSettingsChanged(const QString &setting, bool value)
+{
+    printEvent(QStringLiteral("settingsChanged %1 %2").arg(setting, value ? "true" : "false"));
+}
