@@ -191,11 +191,12 @@ int TwitterCommand::watch(const QStringList &args)
     if (account->hasValidAccount())
         account->setSettingsListener(watchedKeys);
 
+    // Before the first line: whoever reads it may interrupt at once.
+    Cli::quitOnTerminationSignals();
     out << "watching the Twitter account "
         << (account->hasValidAccount() ? QLatin1Char('"') + account->accountName() + QLatin1Char('"')
                                        : QStringLiteral("(none yet)"))
         << "; keys: " << (QStringList(EventsKey) + keys).join(QStringLiteral(", ")) << Qt::endl;
-    Cli::quitOnTerminationSignals();
     return QCoreApplication::exec();
 }
 
