@@ -1,6 +1,7 @@
 #include "twaccountmeego.h"
 
 #include "accountstore.h"
+#include "twloginerrormap.h"
 
 #include <QDebug>
 
@@ -10,6 +11,30 @@ const QString EventsKey = QStringLiteral("events");
 const QString NotificationKey = QStringLiteral("tw-notif-main");
 const QString ServiceType = QStringLiteral("social");
 const char *const Provider = "twitter";
+const QString XAuthMethod = QStringLiteral("xauth");
+const QString OAuthMethod = QStringLiteral("oauth2");
+const QString Mechanism = QStringLiteral("HMAC-SHA1");
+
+const char ConsumerKey[] = "Qm7pLk2VxR9sTd4WnBcZa";
+const char ConsumerSecret[] = "a9KdPq3TzW7mXv2LcR8sNf5HbJ4yGe6UoQ1iEt0r";
+const char Callback[] = "http://chirpdesk.brask.com/";
+
+// Where the OAuth endpoints live; TWLINK_OAUTH_BASE_URL points them at
+// another provider (a test rig, a staging service).
+QString endpointBase()
+{
+    const QString base = qEnvironmentVariable("TWLINK_OAUTH_BASE_URL");
+    return base.isEmpty() ? QStringLiteral("https://api.twitter.com") : base;
+}
+
+// The longest a sign-in may take before it is given up. Generous: with user
+// interaction it includes the user typing. TWLINK_SIGNIN_TIMEOUT_MS shortens it.
+int signInTimeout()
+{
+    bool ok = false;
+    const int milliseconds = qEnvironmentVariableIntValue("TWLINK_SIGNIN_TIMEOUT_MS", &ok);
+    return ok && milliseconds > 0 ? milliseconds : 5 * 60 * 1000;
+}
 
 }
 
@@ -42,6 +67,13 @@ TwAccountMeego::TwAccountMeego()
             this, SLOT(onAccountUpdated(Accounts::AccountId)));
     connect(manager, SIGNAL(enabledEvent(Accounts::AccountId)),
             this, SLOT(onEnabledEvent(Accounts::AccountId)));
+
+    // Every sign-in ends in exactly one of the two signals; the deadline
+    // gives up one that the daemon never answers.
+    signInDeadline.setSingleShot(true);
+    connect(&signInDeadline, &QTimer::timeout, this, &TwAccountMeego::onSignInTimeout);
+    connect(this, &TwPlatformAccount::loginResponse, &signInDeadline, &QTimer::stop);
+    connect(this, &TwPlatformAccount::loginError, &signInDeadline, &QTimer::stop);
 }
 
 TwAccountMeego::~TwAccountMeego()
@@ -283,6 +315,7 @@ void TwAccountMeego::onEnabledEvent(Accounts::AccountId id)
     }
 }
 
+
 void TwAccountMeego::login(bool renewToken, bool silent)
 {
     qDebug() << Q_FUNC_INFO << renewToken << silent;
@@ -294,41 +327,156 @@ void TwAccountMeego::login(bool renewToken, bool silent)
     authorize(qint32(account->credentialsId()), renewToken, silent);
 }
 
-}
-
-namespace TwMeego {
-
-// Sign-in through the sign-on daemon is not built yet: the steps below fail
-// the sign-in openly instead of pretending to start one.
 void TwAccountMeego::authorize(qint32 credentialsId, bool renewToken, bool silent)
 {
     qDebug() << Q_FUNC_INFO << credentialsId << renewToken << silent;
     this->renewToken = renewToken;
     this->silent = silent;
-    Q_EMIT loginError(TwLoginError::Unknown, QStringLiteral("Sign-in is not available"));
+
+    if (!identity) {
+        identity = SignOn::Identity::existingIdentity(quint32(credentialsId), this);
+        if (!identity) {
+            qDebug() << "Failed to load existingIdentity";
+            Q_EMIT loginError(TwLoginError::IdentityNotLoaded, QStringLiteral("Failed to load existingIdentity"));
+            return;
+        }
+        // An identity that cannot be queried or stored (nothing stored under
+        // the id, no permission) reports it only here; without this the
+        // sign-in would wait for ever.
+        connect(identity, SIGNAL(error(SignOn::Error)), this, SLOT(onError(SignOn::Error)));
+    }
+    signInDeadline.start(signInTimeout());
+    checkIfXAuth();
 }
 
-void TwAccountMeego::checkIfXAuth() {}
+void TwAccountMeego::checkIfXAuth()
+{
+    connect(identity, SIGNAL(info(SignOn::IdentityInfo)), this, SLOT(onInfoReceived(SignOn::IdentityInfo)),
+            Qt::UniqueConnection);
+    identity->queryInfo();
+}
 
-void TwAccountMeego::createSession() {}
+void TwAccountMeego::onInfoReceived(const SignOn::IdentityInfo &info)
+{
+    qDebug() << Q_FUNC_INFO << silent << info.methods();
+    const QStringList methods = info.methods();
+    if (methods.isEmpty()) {
+        Q_EMIT loginError(TwLoginError::InvalidCredentials, QStringLiteral("Missing auth method"));
+        return;
+    }
+    if (methods.contains(OAuthMethod)) {
+        createSession();
+        return;
+    }
+    if (!silent) {
+        Q_EMIT loginError(TwLoginError::InvalidCredentials, QStringLiteral("Invalid credentials - XAuth"));
+        return;
+    }
+    SignOn::IdentityInfo converted(info);
+    converted.removeMethod(XAuthMethod);
+    converted.setMethod(OAuthMethod, QStringList(Mechanism));
+    connect(identity, SIGNAL(credentialsStored(quint32)), this, SLOT(onCredentialsStored(quint32)),
+            Qt::UniqueConnection);
+    identity->storeCredentials(converted);
+}
+
+void TwAccountMeego::onCredentialsStored(quint32 id)
+{
+    qDebug() << Q_FUNC_INFO << id << identity->id();
+    if (id == identity->id())
+        createSession();
+}
+
+void TwAccountMeego::createSession()
+{
+    session = identity->createSession(OAuthMethod);
+    if (!session) {
+        qDebug() << "Null session received from identity";
+        identity->disconnect();
+        identity->deleteLater();
+        identity = nullptr;
+        Q_EMIT loginError(TwLoginError::NullSession, QStringLiteral("Null session received from identity"));
+        return;
+    }
+    connect(session, SIGNAL(response(SignOn::SessionData)), this, SLOT(onResponse(SignOn::SessionData)));
+    connect(session, SIGNAL(error(SignOn::Error)), this, SLOT(onError(SignOn::Error)));
+
+    const QString base = endpointBase();
+    QVariantMap parameters;
+    parameters.insert(QStringLiteral("UiPolicy"), silent ? 2 : 0);
+    parameters.insert(QStringLiteral("RenewToken"), renewToken);
+    parameters.insert(QStringLiteral("RequestEndpoint"), base + QStringLiteral("/oauth/request_token"));
+    parameters.insert(QStringLiteral("TokenEndpoint"), base + QStringLiteral("/oauth/access_token"));
+    parameters.insert(QStringLiteral("Callback"), QLatin1String(Callback));
+    parameters.insert(QStringLiteral("DisplayCallback"), false);
+    parameters.insert(QStringLiteral("ConsumerKey"), QLatin1String(ConsumerKey));
+    parameters.insert(QStringLiteral("ConsumerSecret"), QLatin1String(ConsumerSecret));
+    parameters.insert(QStringLiteral("AuthorizationEndpoint"), base + QStringLiteral("/oauth/authorize"));
+    session->process(SignOn::SessionData(parameters), Mechanism);
+}
 
 void TwAccountMeego::destroySession()
 {
     if (!identity)
         return;
-    identity->destroySession(session);
+    if (session)
+        identity->destroySession(session);
     session = nullptr;
     identity->disconnect();
     identity->deleteLater();
     identity = nullptr;
 }
 
-void TwAccountMeego::onInfoReceived(const SignOn::IdentityInfo &info) { Q_UNUSED(info); }
+void TwAccountMeego::onResponse(const SignOn::SessionData &sessionData)
+{
+    qDebug() << Q_FUNC_INFO;
+    const QVariantMap reply = sessionData.toMap();
+    destroySession();
 
-void TwAccountMeego::onCredentialsStored(quint32 id) { Q_UNUSED(id); }
+    const QString userId = reply.value(QStringLiteral("UserId")).toString();
+    const QString screenName = reply.value(QStringLiteral("ScreenName")).toString();
+    const QString accessToken = reply.value(QStringLiteral("AccessToken")).toString();
+    const QString tokenSecret = reply.value(QStringLiteral("TokenSecret")).toString();
+    if (accessToken.isEmpty() || tokenSecret.isEmpty()) {
+        qWarning() << "No accessToken/accessTokenSecret";
+        Q_EMIT loginError(TwLoginError::NoAccessToken, QStringLiteral("No accessToken/accessTokenSecret"));
+        return;
+    }
+    // The account may have been removed while the daemon worked: there is
+    // nothing to record the user on, and a token for a gone account is no
+    // sign-in.
+    if (!account) {
+        qWarning() << "login" << "No valid account!";
+        Q_EMIT loginError(TwLoginError::NoAccount, QStringLiteral("No valid account!"));
+        return;
+    }
 
-void TwAccountMeego::onResponse(const SignOn::SessionData &sessionData) { Q_UNUSED(sessionData); }
+    account->setDisplayName(screenName);
+    const QString socialUid = QStringLiteral("%1:%2").arg(QLatin1String(Provider), screenName);
+    const Accounts::ServiceList services = account->services(ServiceType);
+    for (const Accounts::Service &service : services) {
+        account->selectService(service);
+        account->setValue(QStringLiteral("social-uid"), socialUid);
+    }
+    account->sync();
+    account->selectService();
 
-void TwAccountMeego::onError(const SignOn::Error &err) { Q_UNUSED(err); }
+    Q_EMIT loginResponse(accessToken, tokenSecret, userId, screenName, QLatin1String(ConsumerKey),
+                         QLatin1String(ConsumerSecret));
+}
+
+void TwAccountMeego::onError(const SignOn::Error &err)
+{
+    qDebug() << Q_FUNC_INFO << err.type() << err.message();
+    destroySession();
+    Q_EMIT loginError(TwLoginErrorMap::fromSignOnError(err.type()), err.message());
+}
+
+void TwAccountMeego::onSignInTimeout()
+{
+    qWarning() << "login" << "Sign-in timed out";
+    destroySession();
+    Q_EMIT loginError(TwLoginError::TimedOut, QStringLiteral("Sign-in timed out"));
+}
 
 }

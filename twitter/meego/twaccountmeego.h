@@ -11,6 +11,7 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QTimer>
 
 #include "twlink_export.h"
 #include "twplatformaccount.h"
@@ -66,6 +67,7 @@ private:
     void authorize(qint32 credentialsId, bool renewToken, bool silent);
     void checkIfXAuth();
     void destroySession();
+    void onSignInTimeout();
 
     Accounts::Manager *manager;
     SignOn::Identity *identity;
@@ -77,6 +79,7 @@ private:
     bool eventEnabled;
     bool renewToken;
     bool silent;
+    QTimer signInDeadline;
 };
 
 }
