@@ -12,6 +12,8 @@ packages=(
     libaccounts-qt5-dev libaccounts-glib-tools
     # the sign-on daemon and its client library
     libsignon-qt5-dev signond signon-plugins-dev
+    # Debian's OAuth plugin for signond, for end-to-end sign-in tests
+    signon-plugin-oauth2
     # private buses for the tests and the sandbox
     dbus-daemon dbus-bin
 )

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,20 @@ const char BusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bu
   </policy>
 </busconfig>
 )";
+
+// Objects the daemon is done with are dropped as usual, but the daemon itself
+// never quits while the bus is up: it would lose its plugin processes between
+// the steps of a test.
+const char SignOnConfig[] = R"([General]
+LoggingLevel=2
+
+[ObjectTimeouts]
+IdentityTimeout=30
+AuthSessionTimeout=30
+DaemonTimeout=0
+)";
+
+const char SignOnBusName[] = "com.google.code.AccountsSSO.SingleSignOn";
 
 }
 
@@ -155,4 +170,57 @@ bool Sandbox::addSessionService(const QString &busName, const QString &command)
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig"));
     return QDBusConnection::sessionBus().call(reload).type() == QDBusMessage::ReplyMessage;
+}
+
+QString Sandbox::systemSignOnPluginDir()
+{
+    return QStringLiteral(SOCIAL_SIGNON_PLUGIN_DIR);
+}
+
+QString Sandbox::signOnLogPath() const
+{
+    return path(QStringLiteral("signon/signond.log"));
+}
+
+bool Sandbox::enableSignOn(const QString &pluginDir)
+{
+    for (const char *dir : {"signon/storage", "signon/config", "signon/extensions"}) {
+        if (!QDir().mkpath(path(QLatin1String(dir)))) {
+            error = QStringLiteral("cannot create ") + path(QLatin1String(dir));
+            return false;
+        }
+    }
+    if (!writeFile(path(QStringLiteral("signon/config/signond.conf")), QString::fromLatin1(SignOnConfig))) {
+        error = QStringLiteral("cannot write the signond configuration");
+        return false;
+    }
+
+    // The bus started before these were known: hand them to it for the
+    // daemon it activates, which passes them on to its plugin processes.
+    const QMap<QString, QString> environment = {
+        {QStringLiteral("SSO_STORAGE_PATH"), path(QStringLiteral("signon/storage"))},
+        {QStringLiteral("SSO_CONFIG_FILE_DIR"), path(QStringLiteral("signon/config"))},
+        {QStringLiteral("SSO_EXTENSIONS_DIR"), path(QStringLiteral("signon/extensions"))},
+        {QStringLiteral("SSO_PLUGINS_DIR"), pluginDir},
+        {QStringLiteral("SSO_LOGGING_OUTPUT"), QStringLiteral("stdout")},
+        {QStringLiteral("SSO_LOGGING_LEVEL"), QStringLiteral("2")},
+        {QStringLiteral("SOCIAL_SIGNOND_LOG"), signOnLogPath()},
+    };
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusMessage update = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
+    update << QVariant::fromValue(environment);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(update);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        error = QStringLiteral("cannot set the activation environment: ") + reply.errorMessage();
+        return false;
+    }
+    // signond logs to its stdout; the plugin processes' stderr goes there too.
+    if (!addSessionService(QLatin1String(SignOnBusName),
+                           QStringLiteral("/bin/sh -c 'exec /usr/bin/signond >>\"$SOCIAL_SIGNOND_LOG\" 2>&1'"))) {
+        error = QStringLiteral("cannot make signond activatable");
+        return false;
+    }
+    return true;
 }

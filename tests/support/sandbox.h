@@ -35,6 +35,21 @@ public:
     //! Lets the session bus start \a command when a client asks for \a busName.
     bool addSessionService(const QString &busName, const QString &command);
 
+    /*!
+     * Makes the real signond activatable on the session bus, with its own
+     * storage, configuration and log under the root directory, no extensions,
+     * and its authentication plugins loaded from \a pluginDir only (e.g.
+     * SignOnDouble::pluginDir() or systemSignOnPluginDir()). The daemon stays
+     * up while the bus does and ends with it. Call it before the first use of
+     * signond; false and errorString() on failure.
+     */
+    bool enableSignOn(const QString &pluginDir);
+    //! The daemon's log (its own and its plugin processes' output).
+    QString signOnLogPath() const;
+
+    //! Where Debian's signond plugins are installed (liboauth2plugin.so of signon-plugin-oauth2).
+    static QString systemSignOnPluginDir();
+
     //! Keeps the root directory when the sandbox ends (to inspect it).
     void setKeep(bool keep);
 
