@@ -104,3 +104,30 @@ QMap<QString, QStringList> SignOnIdentities::identityMethods(quint32 id, QString
         setError(errorString, failure);
     return methods;
 }
+
+bool SignOnIdentities::removeIdentity(quint32 id, QString *errorString)
+{
+    QScopedPointer<SignOn::Identity> identity(SignOn::Identity::existingIdentity(id));
+    if (!identity) {
+        setError(errorString, QStringLiteral("no identity %1").arg(id));
+        return false;
+    }
+    QEventLoop loop;
+    QString failure;
+    bool removed = false;
+    QObject::connect(identity.data(), &SignOn::Identity::removed, &loop, [&] {
+        removed = true;
+        loop.quit();
+    });
+    QObject::connect(identity.data(), &SignOn::Identity::error, &loop,
+                     [&](const SignOn::Error &error) {
+                         failure = describe(error);
+                         loop.quit();
+                     });
+    identity->remove();
+    if (!waitForAnswer(loop))
+        failure = QStringLiteral("signond did not answer remove");
+    if (!removed)
+        setError(errorString, failure);
+    return removed;
+}

@@ -29,6 +29,9 @@ public:
      * read (an unknown id gives "permission denied").
      */
     static QMap<QString, QStringList> identityMethods(quint32 id, QString *errorString = nullptr);
+
+    //! Removes identity \a id from the daemon; false with \a errorString set on failure.
+    static bool removeIdentity(quint32 id, QString *errorString = nullptr);
 };
 
 #endif

@@ -17,6 +17,12 @@ QString onOff(bool value)
     return value ? QStringLiteral("on") : QStringLiteral("off");
 }
 
+// Enough of a credential to recognise it, not to use it.
+QString masked(const QString &credential)
+{
+    return credential.left(4) + QStringLiteral("... (%1 characters)").arg(credential.size());
+}
+
 QString typeName(TwServiceType::Servicetype type)
 {
     return QString::fromLatin1(QMetaEnum::fromType<TwServiceType::Servicetype>().valueToKey(type));
@@ -48,9 +54,13 @@ QString TwitterCommand::usage()
         "  watch [--count N] [KEY...]\n"
         "                       print account events and changes of \"events\" and KEY..., one line\n"
         "                       each as it arrives, until interrupted (or after N lines)\n"
+        "  login [--renew] [--silent]\n"
+        "                       sign in through the sign-on daemon and print the outcome; --renew\n"
+        "                       asks for a fresh token, --silent allows no user interaction\n"
         "\n"
         "Keys: %1\n"
-        "Exit status: 0 done, 1 no Twitter account, 2 bad arguments.\n")
+        "Exit status: 0 done, 1 no Twitter account, 2 bad arguments, 3 sign-in failed.\n"
+        "TWLINK_OAUTH_BASE_URL points sign-in at another OAuth provider than Twitter's.\n")
         .arg(knownKeys().join(QStringLiteral(", ")));
 }
 
@@ -78,6 +88,8 @@ int TwitterCommand::run(const QStringList &args)
         return set(rest);
     if (verb == QLatin1String("watch"))
         return watch(rest);
+    if (verb == QLatin1String("login"))
+        return login(rest);
     return Cli::usageError(QStringLiteral("twitter: bad verb or arguments: %1\n\n%2")
                                .arg(args.join(QLatin1Char(' ')), usage()));
 }
@@ -227,4 +239,48 @@ void TwitterCommand::onAccountStateChanged(TwServiceType::Servicetype type, bool
 void TwitterCommand::onSettingsChanged(const QString &setting, bool value)
 {
     printEvent(QStringLiteral("settingsChanged %1 %2").arg(setting, value ? "true" : "false"));
+}
+
+int TwitterCommand::login(const QStringList &args)
+{
+    bool renew = false;
+    bool silent = false;
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("--renew"))
+            renew = true;
+        else if (arg == QLatin1String("--silent"))
+            silent = true;
+        else
+            return Cli::usageError(QStringLiteral("twitter login: unexpected \"%1\"\n").arg(arg));
+    }
+    if (!requireAccount())
+        return Cli::NoAccount;
+    connect(account, SIGNAL(loginResponse(QString,QString,QString,QString,QString,QString)),
+            this, SLOT(onLoginResponse(QString,QString,QString,QString,QString,QString)));
+    connect(account, SIGNAL(loginError(TwLoginError::TwLoginError,QString)),
+            this, SLOT(onLoginError(TwLoginError::TwLoginError,QString)));
+    account->login(renew, silent);
+    // Some failures are reported before login() returns.
+    return loginExit >= 0 ? loginExit : QCoreApplication::exec();
+}
+
+void TwitterCommand::onLoginResponse(const QString &token, const QString &tokenSecret, const QString &userId,
+                                     const QString &userName, const QString &consumerKey,
+                                     const QString &consumerSecret)
+{
+    Q_UNUSED(consumerSecret);
+    out << "signed in as " << userName << " (user id " << userId << ")\n"
+        << "  token:        " << masked(token) << "\n"
+        << "  token secret: " << masked(tokenSecret) << "\n"
+        << "  consumer key: " << consumerKey << Qt::endl;
+    loginExit = Cli::Ok;
+    QCoreApplication::exit(loginExit);
+}
+
+void TwitterCommand::onLoginError(TwLoginError::TwLoginError type, const QString &error)
+{
+    const char *name = QMetaEnum::fromType<TwLoginError::TwLoginError>().valueToKey(type);
+    err << "socialctl: sign-in failed: error " << int(type) << " (" << name << "): " << error << Qt::endl;
+    loginExit = type == TwLoginError::NoAccount ? Cli::NoAccount : Cli::Failure;
+    QCoreApplication::exit(loginExit);
 }

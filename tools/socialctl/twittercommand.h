@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "twloginerror.h"
 #include "twservicetype.h"
 
 namespace TwPlatform {
@@ -35,12 +36,16 @@ private Q_SLOTS:
     void onAccountRemoved();
     void onAccountStateChanged(TwServiceType::Servicetype type, bool enabled);
     void onSettingsChanged(const QString &setting, bool value);
+    void onLoginResponse(const QString &token, const QString &tokenSecret, const QString &userId,
+                         const QString &userName, const QString &consumerKey, const QString &consumerSecret);
+    void onLoginError(TwLoginError::TwLoginError type, const QString &error);
 
 private:
     int status();
     int get(const QStringList &keys);
     int set(const QStringList &assignments);
     int watch(const QStringList &args);
+    int login(const QStringList &args);
     TwPlatform::TwPlatformAccount *requireAccount();
     bool checkKeys(const QStringList &keys);
     void printEvent(const QString &line);
@@ -48,6 +53,7 @@ private:
     TwPlatform::TwPlatformAccount *account = nullptr;
     QStringList watchedKeys;
     int remainingEvents = -1;
+    int loginExit = -1;
     QTextStream out;
     QTextStream err;
 };

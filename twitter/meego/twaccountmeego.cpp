@@ -475,6 +475,10 @@ void TwAccountMeego::onError(const SignOn::Error &err)
 void TwAccountMeego::onSignInTimeout()
 {
     qWarning() << "login" << "Sign-in timed out";
+    // Without a cancel the daemon's plugin stays busy with the lost request
+    // and the next sign-in would queue behind it.
+    if (session)
+        session->cancel();
     destroySession();
     Q_EMIT loginError(TwLoginError::TimedOut, QStringLiteral("Sign-in timed out"));
 }
