@@ -14,17 +14,16 @@
 namespace {
 
 // SIGTERM and SIGINT end the event loop, so the program exits with 0 like after any clean stop.
-// Blocked before any thread starts, so that only the signalfd sees them.
-void quitOnTermination()
+// They are blocked before the first thread starts (QCoreApplication may start some), so that
+// only the signalfd sees them; returns it.
+int blockTerminationSignals()
 {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    const int fd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+    return signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
 int fail(const QString &message)
@@ -37,9 +36,16 @@ int fail(const QString &message)
 
 int main(int argc, char **argv)
 {
+    const int stopFd = blockTerminationSignals();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("oauth-provider-double"));
-    quitOnTermination();
+    QSocketNotifier stopNotifier(stopFd, QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [stopFd] {
+        // Taken off the queue, the signal cannot strike later while the program winds down.
+        signalfd_siginfo info;
+        if (read(stopFd, &info, sizeof info) == sizeof info)
+            QCoreApplication::quit();
+    });
 
     OAuthProvider::Settings settings;
     QCommandLineParser parser;

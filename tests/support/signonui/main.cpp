@@ -11,21 +11,21 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/signalfd.h>
+#include <unistd.h>
 
 namespace {
 
 // SIGTERM and SIGINT end the event loop, so the program exits with 0 like after any clean stop.
-// Blocked before any thread starts, so that only the signalfd sees them.
-void quitOnTermination()
+// They are blocked before the first thread starts (QCoreApplication may start some), so that
+// only the signalfd sees them; returns it.
+int blockTerminationSignals()
 {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    const int fd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+    return signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
 int fail(const QString &message)
@@ -38,9 +38,16 @@ int fail(const QString &message)
 
 int main(int argc, char **argv)
 {
+    const int stopFd = blockTerminationSignals();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("signon-ui-double"));
-    quitOnTermination();
+    QSocketNotifier stopNotifier(stopFd, QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [stopFd] {
+        // Taken off the queue, the signal cannot strike later while the program winds down.
+        signalfd_siginfo info;
+        if (read(stopFd, &info, sizeof info) == sizeof info)
+            QCoreApplication::quit();
+    });
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -75,9 +82,11 @@ int main(int argc, char **argv)
     if (!bus.registerObject(QLatin1String(SignOnUiService::ObjectPath), &service, QDBusConnection::ExportAllSlots))
         return fail(QStringLiteral("cannot register %1").arg(QLatin1String(SignOnUiService::ObjectPath)));
     // Claimed last, so that a caller the bus holds for us finds the object in place.
-    if (!bus.registerService(QLatin1String(SignOnUiService::BusName)))
-        return fail(QStringLiteral("cannot own %1: %2").arg(QLatin1String(SignOnUiService::BusName),
-                                                           bus.lastError().message()));
+    if (!bus.registerService(QLatin1String(SignOnUiService::BusName))) {
+        const QString reason = bus.lastError().isValid() ? bus.lastError().message()
+                                                         : QStringLiteral("another process owns it");
+        return fail(QStringLiteral("cannot own %1: %2").arg(QLatin1String(SignOnUiService::BusName), reason));
+    }
 
     // A private bus ends with its test or sandbox; so does its UI service.
     QTimer busWatch;

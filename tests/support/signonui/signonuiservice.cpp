@@ -40,8 +40,10 @@ QJsonObject loggable(const QVariantMap &map)
 {
     QJsonObject object;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const bool secret = it.key().contains(QLatin1String("secret"), Qt::CaseInsensitive)
-            || it.key().contains(QLatin1String("password"), Qt::CaseInsensitive);
+        // "Secret", "ConsumerSecret", "Password"...; flags such as QueryPassword stay readable.
+        const bool secret = it.value().userType() != QMetaType::Bool
+            && (it.key().contains(QLatin1String("secret"), Qt::CaseInsensitive)
+                || it.key().contains(QLatin1String("password"), Qt::CaseInsensitive));
         object.insert(it.key(), secret ? QJsonValue(QStringLiteral("<redacted>"))
                                        : QJsonValue::fromVariant(it.value()));
     }
