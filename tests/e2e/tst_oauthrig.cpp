@@ -10,12 +10,17 @@
 #include <SignOn/Identity>
 #include <SignOn/SessionData>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QUrlQuery>
+
+#include <csignal>
 
 namespace {
 
@@ -65,7 +70,27 @@ class TestOAuthRig : public QObject
     };
 
     QString uiLog;
+    QStringList uiArgs;
     int providers = 0;
+
+    /*!
+     * Makes the next activation of the UI service run with \a arguments, and
+     * ends the running one (started by the bus for this test) so that it comes.
+     */
+    bool setUiArguments(const QStringList &arguments)
+    {
+        const QString command = QStringList{QStringLiteral(SIGNON_UI_DOUBLE), QStringLiteral("--log"), uiLog}
+                                    .join(QLatin1Char(' ')) + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+        if (!Sandbox::instance()->addSessionService(QLatin1String(UiBusName), command.trimmed()))
+            return false;
+        uiArgs = arguments;
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        const QDBusReply<uint> pid = bus->servicePid(QLatin1String(UiBusName));
+        if (!pid.isValid())
+            return true;
+        ::kill(pid.value(), SIGTERM);
+        return QTest::qWaitFor([bus] { return !bus->isServiceRegistered(QLatin1String(UiBusName)).value(); }, 5000);
+    }
 
     Provider startProvider(const QStringList &arguments)
     {
@@ -148,8 +173,13 @@ private Q_SLOTS:
         Sandbox *sandbox = Sandbox::instance();
         QVERIFY2(sandbox->enableSignOn(Sandbox::systemSignOnPluginDir()), qPrintable(sandbox->errorString()));
         uiLog = sandbox->rootPath() + QStringLiteral("/signon-ui.log");
-        QVERIFY(sandbox->addSessionService(
-            QLatin1String(UiBusName), QStringLiteral("%1 --log %2").arg(QStringLiteral(SIGNON_UI_DOUBLE), uiLog)));
+        QVERIFY(setUiArguments({}));
+    }
+
+    void cleanup()
+    {
+        if (!uiArgs.isEmpty())
+            QVERIFY(setUiArguments({}));
     }
 
     void signsInWithIssuedTokens()
@@ -210,6 +240,7 @@ private Q_SLOTS:
     void failures_data()
     {
         QTest::addColumn<QStringList>("providerArgs");
+        QTest::addColumn<QStringList>("uiArgs");
         QTest::addColumn<QVariantMap>("overrides");
         QTest::addColumn<QList<int>>("statuses");   // what the provider answered, in order
         QTest::addColumn<bool>("answered");         // false: the plugin leaves the sign-in waiting
@@ -220,44 +251,50 @@ private Q_SLOTS:
         const QString closedPort = QStringLiteral("http://127.0.0.1:1");
 
         QTest::newRow("request token: HTTP 500")
-            << QStringList{"--fail", "request=500"} << QVariantMap() << QList<int>{500}
+            << QStringList{"--fail", "request=500"} << QStringList() << QVariantMap() << QList<int>{500}
             << true << int(SignOn::Error::Network) << QString("failure forced");
         QTest::newRow("access token: HTTP 500")
-            << QStringList{"--fail", "access=500"} << QVariantMap() << QList<int>{200, 302, 500}
+            << QStringList{"--fail", "access=500"} << QStringList() << QVariantMap() << QList<int>{200, 302, 500}
             << true << int(SignOn::Error::Network) << QString("failure forced");
         QTest::newRow("access reply without a token")
-            << QStringList{"--fail", "access=200"} << QVariantMap() << QList<int>{200, 302, 200}
+            << QStringList{"--fail", "access=200"} << QStringList() << QVariantMap() << QList<int>{200, 302, 200}
             << true << int(SignOn::Error::OperationFailed) << QString();
         QTest::newRow("user denies")
-            << QStringList{"--deny"} << QVariantMap() << QList<int>{200, 302}
+            << QStringList{"--deny"} << QStringList() << QVariantMap() << QList<int>{200, 302}
             << true << int(SignOn::Error::NotAuthorized) << QString();
         QTest::newRow("authorization page fails")
-            << QStringList{"--fail", "authorize=500"} << QVariantMap() << QList<int>{200, 500}
+            << QStringList{"--fail", "authorize=500"} << QStringList() << QVariantMap() << QList<int>{200, 500}
             << true << int(SignOn::Error::UserInteraction) << QString("failure forced");
         QTest::newRow("authorization page unreachable")
-            << QStringList() << QVariantMap{{"AuthorizationEndpoint", closedPort + "/oauth/authorize"}}
+            << QStringList() << QStringList() << QVariantMap{{"AuthorizationEndpoint", closedPort + "/oauth/authorize"}}
             << QList<int>{200} << true << int(SignOn::Error::UserInteraction) << QString();
         QTest::newRow("provider unreachable")
-            << QStringList() << QVariantMap{{"RequestEndpoint", closedPort + "/oauth/request_token"}}
+            << QStringList() << QStringList() << QVariantMap{{"RequestEndpoint", closedPort + "/oauth/request_token"}}
             << QList<int>() << true << int(SignOn::Error::NoConnection) << QString();
+        QTest::newRow("user cancels")
+            << QStringList() << QStringList{"--cancel"} << QVariantMap() << QList<int>{200}
+            << true << int(SignOn::Error::SessionCanceled) << QString();
         // A 401 gets no answer from the plugin: only a cancel ends the sign-in.
         QTest::newRow("wrong consumer secret")
-            << QStringList() << QVariantMap{{"ConsumerSecret", "not-the-secret"}} << QList<int>{401}
+            << QStringList() << QStringList() << QVariantMap{{"ConsumerSecret", "not-the-secret"}} << QList<int>{401}
             << false << int(SignOn::Error::SessionCanceled) << QString("invalid signature");
         QTest::newRow("unknown consumer key")
-            << QStringList() << QVariantMap{{"ConsumerKey", "someone-else"}} << QList<int>{401}
+            << QStringList() << QStringList() << QVariantMap{{"ConsumerKey", "someone-else"}} << QList<int>{401}
             << false << int(SignOn::Error::SessionCanceled) << QString("unknown consumer key");
     }
 
     void failures()
     {
         QFETCH(QStringList, providerArgs);
+        QFETCH(QStringList, uiArgs);
         QFETCH(QVariantMap, overrides);
         QFETCH(QList<int>, statuses);
         QFETCH(bool, answered);
         QFETCH(int, errorType);
         QFETCH(QString, providerError);
 
+        if (!uiArgs.isEmpty())
+            QVERIFY(setUiArguments(uiArgs));
         Provider provider = startProvider(providerArgs);
         QVERIFY(!provider.baseUrl.isEmpty());
         QVariantMap input = parameters(provider.baseUrl);
