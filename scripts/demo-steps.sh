@@ -32,6 +32,14 @@ run socialctl twitter status
 say "Its boolean settings; a key that was never written reads as true:"
 run socialctl twitter get events tw-notif-main tw-notif-msg
 
+say "Sign-in: the sign-on daemon runs a real OAuth 1.0a exchange with a loopback provider standing in
+   for Twitter ($TWLINK_OAUTH_BASE_URL); a stand-in sign-on UI approves the authorization page:"
+run socialctl twitter login
+
+say "Sign-in wrote the screen name as the display name, and \"social-uid\" on the \"social\" service:"
+run socialctl twitter status
+run ag-tool get-service "$twitter_id" twitter-microblog string:social-uid
+
 say "A watch starts in the background: it prints every signal of the account adapter."
 socialctl twitter watch tw-notif-msg > "$watch_log" 2> "$SOCIAL_SANDBOX/watch.err" &
 watch_pid=$!

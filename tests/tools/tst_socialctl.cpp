@@ -1,5 +1,7 @@
 #include "socialtest.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -49,6 +51,8 @@ private Q_SLOTS:
         QTest::newRow("no value") << QStringList{"twitter", "set", "events"} << 2 << "expected KEY=VALUE";
         QTest::newRow("bad value") << QStringList{"twitter", "set", "events=maybe"} << 2 << "expected KEY=VALUE";
         QTest::newRow("bad count") << QStringList{"twitter", "watch", "--count", "x"} << 2 << "--count";
+        QTest::newRow("login junk") << QStringList{"twitter", "login", "--loud"} << 2 << "unexpected \"--loud\"";
+        QTest::newRow("no account: login") << QStringList{"twitter", "login"} << 1 << "no Twitter account";
         QTest::newRow("sandbox junk") << QStringList{"sandbox", "--bogus"} << 2 << "unexpected \"--bogus\"";
         QTest::newRow("no account: status") << QStringList{"twitter", "status"} << 1 << "no Twitter account";
         QTest::newRow("no account: set") << QStringList{"twitter", "set", "events=1"} << 1 << "no Twitter account";
@@ -147,6 +151,29 @@ private Q_SLOTS:
         QVERIFY(result.out.contains(QRegularExpression("twitter +Demo Twitter")));
         QVERIFY(result.out.contains(QRegularExpression("facebook +Demo Facebook")));
         QVERIFY(AgTool::accounts().isEmpty());
+    }
+
+    void loginInSandbox()
+    {
+        // The sandbox signs in against its loopback provider; the tokens are never printed whole.
+        const Result result = socialctl({"sandbox", "--", "sh", "-c",
+                                         "socialctl twitter login && cat \"$SOCIAL_SANDBOX/oauth-provider.log\""});
+        QCOMPARE(result.code, 0);
+        QVERIFY2(result.out.startsWith("signed in as demo_user (user id 783214)\n"), qPrintable(result.out));
+        const QString loginOutput = result.out.section(QLatin1Char('{'), 0, 0);
+        QString token;
+        QString secret;
+        for (const QString &line : result.out.split(QLatin1Char('\n'))) {
+            const QJsonObject reply = QJsonDocument::fromJson(line.toUtf8()).object().value("reply").toObject();
+            if (reply.contains("oauth_token_secret") && reply.contains("user_id")) {
+                token = reply.value("oauth_token").toString();
+                secret = reply.value("oauth_token_secret").toString();
+            }
+        }
+        QVERIFY(!token.isEmpty() && !secret.isEmpty());
+        QVERIFY(loginOutput.contains(token.left(4) + "..."));
+        QVERIFY(!loginOutput.contains(token));
+        QVERIFY(!loginOutput.contains(secret));
     }
 };
 

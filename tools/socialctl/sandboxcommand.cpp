@@ -3,6 +3,7 @@
 #include "accountstore.h"
 #include "cli.h"
 #include "sandbox.h"
+#include "signinrig.h"
 
 #include <Accounts/Account>
 #include <Accounts/Manager>
@@ -44,7 +45,10 @@ QString SandboxCommand::usage()
         "Runs COMMAND (default: your shell) in a private world: its own session bus, a\n"
         "second bus as the system bus, and a temporary account store holding an enabled\n"
         "Twitter account (\"events\" and \"tw-notif-main\" on) and an enabled Facebook\n"
-        "account. Everything inside uses them: socialctl, ag-tool, your programs.\n"
+        "account. The sign-on daemon runs on the private bus, the Twitter account's\n"
+        "credentials are stored in it, and Twitter sign-in goes to a loopback OAuth\n"
+        "provider (TWLINK_OAUTH_BASE_URL) whose authorization a stand-in sign-on UI\n"
+        "approves. Everything inside uses them: socialctl, ag-tool, your programs.\n"
         "The sandbox ends with COMMAND, whose exit status it returns.\n"
         "\n"
         "  --keep   keep the sandbox's directory afterwards, to look at the store\n");
@@ -78,13 +82,18 @@ int SandboxCommand::run(const QStringList &args)
         std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(sandbox.errorString()));
         return Cli::Failure;
     }
+    SignInRig signIn(&sandbox);
+    if (!signIn.start()) {
+        std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(signIn.errorString()));
+        return Cli::Failure;
+    }
     QString accounts;
     if (!seedAccounts(&accounts)) {
         std::fputs("socialctl: sandbox: cannot create the accounts\n", stderr);
         return Cli::Failure;
     }
-    std::fprintf(stderr, "sandbox: %s\nsandbox: accounts: %s\n", qPrintable(sandbox.rootPath()),
-                 qPrintable(accounts));
+    std::fprintf(stderr, "sandbox: %s\nsandbox: accounts: %s\nsandbox: Twitter sign-in goes to %s\n",
+                 qPrintable(sandbox.rootPath()), qPrintable(accounts), qPrintable(signIn.baseUrl()));
 
     // Inside, socialctl is this one, and scripts can tell where they run.
     qputenv("PATH", QFile::encodeName(QCoreApplication::applicationDirPath()) + ':' + qgetenv("PATH"));
@@ -111,6 +120,9 @@ int SandboxCommand::run(const QStringList &args)
 
 bool SandboxCommand::seedAccounts(QString *summary)
 {
+    const quint32 identity = SignInRig::storeTwitterIdentity();
+    if (!identity)
+        return false;
     QScopedPointer<Accounts::Manager> manager(AccountStore::createManager());
     Accounts::Account *twitter = createAccount(manager.data(), QStringLiteral("twitter"),
                                                QStringLiteral("Demo Twitter"),
@@ -119,6 +131,10 @@ bool SandboxCommand::seedAccounts(QString *summary)
     Accounts::Account *facebook = createAccount(manager.data(), QStringLiteral("facebook"),
                                                 QStringLiteral("Demo Facebook"), {});
     if (!twitter || !facebook)
+        return false;
+    // As account setup leaves it: the account's credentials are the identity.
+    twitter->setCredentialsId(identity);
+    if (!twitter->syncAndBlock())
         return false;
     *summary = QStringLiteral("twitter %1 \"Demo Twitter\", facebook %2 \"Demo Facebook\"")
                    .arg(twitter->id())
