@@ -14,7 +14,9 @@
 // Everything runs inside a private Sandbox: its own session bus and empty
 // account stores, filled in-process before the timing starts.
 
+#include "quietlog.h"
 #include "sandbox.h"
+#include "timing.h"
 #include "twaccountmeego.h"
 
 #include <Accounts/Account>
@@ -27,7 +29,6 @@
 #include <QStringList>
 #include <QThread>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -60,36 +61,13 @@ const int FacebookAccounts = 5;
 // Keeps the compiler from dropping the bare reads.
 volatile unsigned sink = 0;
 
-// The adapter's qDebug/qWarning lines are still built (they are part of our
-// path) but dropped here instead of being written to the terminal, whose I/O
-// would otherwise dominate the timings.
-bool quiet = false;
-unsigned long droppedMessages = 0;
-QtMessageHandler defaultHandler = nullptr;
-
-void messageFilter(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (quiet && (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)) {
-        ++droppedMessages;
-        return;
-    }
-    defaultHandler(type, context, message);
-}
-
-using Clock = std::chrono::steady_clock;
+using Clock = Timing::Clock;
 
 double elapsedNs(const std::function<void()> &work)
 {
     const auto start = Clock::now();
     work();
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return Timing::nsSince(start);
 }
 
 // Timings of both sides, gathered over one or more runs of pairedRounds().
@@ -98,10 +76,10 @@ struct Samples
     std::vector<double> ours, bare, ratios; // ns, ns, ours/bare of the same round
 
     int rounds() const { return int(ours.size()); }
-    double oursMedian() const { return median(ours); }
-    double bareMedian() const { return median(bare); }
+    double oursMedian() const { return Timing::median(ours); }
+    double bareMedian() const { return Timing::median(bare); }
     double ratio() const { return oursMedian() / bareMedian(); }
-    double pairedRatio() const { return median(ratios); }
+    double pairedRatio() const { return Timing::median(ratios); }
 };
 
 // Runs both sides alternately, ours first in even rounds and bare first in odd
@@ -313,9 +291,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "sandbox: %s\n", qPrintable(sandbox.errorString()));
         return 1;
     }
-    defaultHandler = qInstallMessageHandler(messageFilter);
+    QuietLog::install();
     QCoreApplication app(argc, argv);
-    quiet = true;
+    QuietLog::setQuiet(true);
 
     bool quickRun = false;
     QString profiled;
@@ -474,6 +452,6 @@ int main(int argc, char **argv)
     std::printf("  getSettings:                 %.3fx %s\n", settings.ratio(),
                 settings.ratio() <= target ? "ok" : "OVER");
     std::printf("%s; %lu log messages dropped\n",
-                within ? "all within the target" : "OVER the target", droppedMessages);
+                within ? "all within the target" : "OVER the target", QuietLog::dropped());
     return 0;
 }

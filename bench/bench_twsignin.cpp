@@ -27,9 +27,11 @@
 // signs in again and again, as an applet does; the bare side keeps only what
 // the adapter keeps between sign-ins (its Manager and Account).
 
+#include "quietlog.h"
 #include "sandbox.h"
 #include "signondouble.h"
 #include "signonidentities.h"
+#include "timing.h"
 #include "twaccountmeego.h"
 
 #include <Accounts/Account>
@@ -93,27 +95,7 @@ QVariantMap sessionParameters()
     return parameters;
 }
 
-// The adapter's qDebug/qWarning lines are still built (they are part of our
-// path) but dropped here instead of being written to the terminal.
-bool quiet = false;
-unsigned long droppedMessages = 0;
-QtMessageHandler defaultHandler = nullptr;
-
-void messageFilter(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (quiet && (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)) {
-        ++droppedMessages;
-        return;
-    }
-    defaultHandler(type, context, message);
-}
-
-using Clock = std::chrono::steady_clock;
-
-double nsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
+using Clock = Timing::Clock;
 
 // CPU time of this process, all threads (the client side of a sign-in).
 double cpuNs()
@@ -121,15 +103,6 @@ double cpuNs()
     timespec now;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The value below which a fraction \a q of \a values lies (nearest rank).
@@ -333,7 +306,7 @@ Q_NEVER_INLINE void bareSignIn(BareSide &side)
 
     side.infoNs = std::chrono::duration<double, std::nano>(infoAt - start).count();
     side.processNs = std::chrono::duration<double, std::nano>(responseAt - infoAt).count();
-    side.writesNs = nsSince(responseAt);
+    side.writesNs = Timing::nsSince(responseAt);
 }
 
 // ---------------------------------------------------------------------------
@@ -472,7 +445,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "sandbox: %s\n", qPrintable(sandbox.errorString()));
         return 1;
     }
-    defaultHandler = qInstallMessageHandler(messageFilter);
+    QuietLog::install();
     QCoreApplication app(argc, argv);
 
     bool quickRun = false;
@@ -517,7 +490,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    quiet = true;
+    QuietLog::setQuiet(true);
     OursSide ours;
     BareSide bare(accountId);
     if (!ours.adapter.hasValidAccount() || !bare.account) {
@@ -566,7 +539,7 @@ int main(int argc, char **argv)
         const double cpu = cpuNs();
         const Clock::time_point start = Clock::now();
         oursSignIn(ours);
-        s.ours.push_back(nsSince(start));
+        s.ours.push_back(Timing::nsSince(start));
         s.oursCpu.push_back(cpuNs() - cpu);
         failures += !ours.outcome.ok();
     };
@@ -574,7 +547,7 @@ int main(int argc, char **argv)
         const double cpu = cpuNs();
         const Clock::time_point start = Clock::now();
         bareSignIn(bare);
-        s.bare.push_back(nsSince(start));
+        s.bare.push_back(Timing::nsSince(start));
         s.bareCpu.push_back(cpuNs() - cpu);
         s.bareInfo.push_back(bare.infoNs);
         s.bareProcess.push_back(bare.processNs);
@@ -600,12 +573,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const double oursMs = median(s.ours) / 1e6, bareMs = median(s.bare) / 1e6;
+    const double oursMs = Timing::median(s.ours) / 1e6, bareMs = Timing::median(s.bare) / 1e6;
     const double ratio = oursMs / bareMs;
-    const double oursCpuMs = median(s.oursCpu) / 1e6, bareCpuMs = median(s.bareCpu) / 1e6;
+    const double oursCpuMs = Timing::median(s.oursCpu) / 1e6;
+    const double bareCpuMs = Timing::median(s.bareCpu) / 1e6;
     std::printf("\nSign-in round trip, %d rounds after %d warm-up sign-ins per side\n", rounds, warmup);
     std::printf("%10s %11s %11s %10s %9s\n", "", "ours (ms)", "bare (ms)", "ours/bare", "(paired)");
-    const double pairedRatio = median(s.ratios);
+    const double pairedRatio = Timing::median(s.ratios);
     std::printf("%10s %11.3f %11.3f %9.3fx %8.3fx\n", "wall", oursMs, bareMs, ratio, pairedRatio);
     std::printf("%10s %11.3f %11.3f %9.3fx\n", "client CPU", oursCpuMs, bareCpuMs,
                 oursCpuMs / bareCpuMs);
@@ -618,11 +592,12 @@ int main(int argc, char **argv)
                 "  existingIdentity + queryInfo -> info         %7.3f\n"
                 "  createSession + process -> response          %7.3f\n"
                 "  release + account writes + sync + deleting   %7.3f\n",
-                median(s.bareInfo) / 1e6, median(s.bareProcess) / 1e6, median(s.bareWrites) / 1e6);
+                Timing::median(s.bareInfo) / 1e6, Timing::median(s.bareProcess) / 1e6,
+                Timing::median(s.bareWrites) / 1e6);
 
     const double target = 1.1;
     std::printf("\nTarget ours/bare <= %.2f: %.3fx %s; %lu log messages dropped; load average now %s\n",
-                target, ratio, ratio <= target ? "ok" : "OVER", droppedMessages,
+                target, ratio, ratio <= target ? "ok" : "OVER", QuietLog::dropped(),
                 qPrintable(loadAverage()));
     // Rounds of both sides run back to back, so the paired ratio shrugs off a
     // busy spell that the two medians may catch unevenly.

@@ -1,30 +1,14 @@
 // oauth-provider-double: an OAuth 1.0a provider on 127.0.0.1 for tests and the demo sandbox.
 #include "oauthprovider.h"
+#include "stopsignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 namespace {
-
-// SIGTERM and SIGINT end the event loop, so the program exits with 0 like after any clean stop.
-// They are blocked before the first thread starts (QCoreApplication may start some), so that
-// only the signalfd sees them; returns it.
-int blockTerminationSignals()
-{
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    return signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-}
 
 int fail(const QString &message)
 {
@@ -36,16 +20,10 @@ int fail(const QString &message)
 
 int main(int argc, char **argv)
 {
-    const int stopFd = blockTerminationSignals();
+    const int stopFd = StopSignals::block();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("oauth-provider-double"));
-    QSocketNotifier stopNotifier(stopFd, QSocketNotifier::Read);
-    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [stopFd] {
-        // Taken off the queue, the signal cannot strike later while the program winds down.
-        signalfd_siginfo info;
-        if (read(stopFd, &info, sizeof info) == sizeof info)
-            QCoreApplication::quit();
-    });
+    StopSignals stopSignals(stopFd);
 
     OAuthProvider::Settings settings;
     QCommandLineParser parser;

@@ -1,32 +1,16 @@
 // signon-ui-double: answers signond's user-interaction requests on the session bus, for tests and the demo.
 #include "signonuiservice.h"
+#include "stopsignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 namespace {
-
-// SIGTERM and SIGINT end the event loop, so the program exits with 0 like after any clean stop.
-// They are blocked before the first thread starts (QCoreApplication may start some), so that
-// only the signalfd sees them; returns it.
-int blockTerminationSignals()
-{
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    return signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-}
 
 int fail(const QString &message)
 {
@@ -38,16 +22,10 @@ int fail(const QString &message)
 
 int main(int argc, char **argv)
 {
-    const int stopFd = blockTerminationSignals();
+    const int stopFd = StopSignals::block();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("signon-ui-double"));
-    QSocketNotifier stopNotifier(stopFd, QSocketNotifier::Read);
-    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [stopFd] {
-        // Taken off the queue, the signal cannot strike later while the program winds down.
-        signalfd_siginfo info;
-        if (read(stopFd, &info, sizeof info) == sizeof info)
-            QCoreApplication::quit();
-    });
+    StopSignals stopSignals(stopFd);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
