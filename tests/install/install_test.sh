@@ -65,8 +65,14 @@ soname=$(objdump -p "$lib" | awk '$1 == "SONAME" { print $2 }')
 
 for header in twlink_export.h twservicetype.h twloginerror.h twplatformaccount.h \
               twplatformfactory.h twplatformfeeds.h twplatformnotifications.h \
-              twplatformui.h twaccountmeego.h; do
+              twplatformui.h twaccountmeego.h twfactorymeego.h twfeedsmeego.h \
+              twnotificationsmeego.h twuimeego.h positioninghandler.h; do
     [[ -f $prefix/$INSTALL_INCLUDEDIR/twlink/$header ]] || fail "header $header not installed"
+done
+
+for xml in "$SOURCE_DIR"/dbus/com.brask.twitter.*.xml "$SOURCE_DIR"/dbus/com.brask.chirpdesk.xml; do
+    cmp -s "$xml" "$prefix/share/dbus-1/interfaces/$(basename "$xml")" \
+        || fail "bus interface $(basename "$xml") not installed"
 done
 
 for file in TwLinkConfig.cmake TwLinkConfigVersion.cmake TwLinkTargets.cmake; do
@@ -91,7 +97,7 @@ echo "== exported symbols"
 # The public classes, their vtables and type information, and the meta-objects
 # of the two enum namespaces; nothing of the static account-store helper nor
 # of the Qt, accounts or sign-on classes the library uses.
-public='^(TwPlatform::TwPlatform(Account|Factory|Feeds|Notifications|Ui)|TwMeego::TwAccountMeego)(::|$)'
+public='^(TwPlatform::TwPlatform(Account|Factory|Feeds|Notifications|Ui)|TwMeego::(Tw(Account|Factory|Feeds|Notifications|Ui)Meego|PositioningHandler))(::|$)'
 public+='|^(TwServiceType|TwLoginError)::staticMetaObject$'
 nm -DC --defined-only "$lib" | cut -d' ' -f3- >"$work/exports"
 unexpected=()

@@ -1,0 +1,21 @@
+# social_add_dbus_adaptor(<sources-var> <interface.xml> <basename>)
+#
+# Generates the bus adaptor <basename>.{h,cpp} for an interface description.
+# Unlike qt5_add_dbus_adaptor, no parent class is given to the generator, so
+# the adaptor forwards each call to its parent object by name with
+# QMetaObject::invokeMethod: the member it reaches may be a slot or a signal.
+include_guard(GLOBAL)
+
+function(social_add_dbus_adaptor sources xml basename)
+    get_filename_component(infile ${xml} ABSOLUTE)
+    set(header ${CMAKE_CURRENT_BINARY_DIR}/${basename}.h)
+    set(impl ${CMAKE_CURRENT_BINARY_DIR}/${basename}.cpp)
+    set(moc ${CMAKE_CURRENT_BINARY_DIR}/${basename}.moc)
+    add_custom_command(OUTPUT ${impl} ${header}
+        COMMAND Qt5::qdbusxml2cpp -m -a ${basename} ${infile}
+        DEPENDS ${infile} VERBATIM)
+    qt5_generate_moc(${header} ${moc})
+    set_source_files_properties(${impl} ${header} PROPERTIES SKIP_AUTOMOC TRUE SKIP_AUTOUIC TRUE)
+    set_property(SOURCE ${impl} APPEND PROPERTY OBJECT_DEPENDS ${moc})
+    set(${sources} ${${sources}} ${impl} ${header} ${moc} PARENT_SCOPE)
+endfunction()
