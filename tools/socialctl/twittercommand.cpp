@@ -1,6 +1,7 @@
 #include "twittercommand.h"
 
 #include "cli.h"
+#include "twitterbuscommand.h"
 #include "twaccountmeego.h"
 
 #include <QCoreApplication>
@@ -57,11 +58,12 @@ QString TwitterCommand::usage()
         "  login [--renew] [--silent]\n"
         "                       sign in through the sign-on daemon and print the outcome; --renew\n"
         "                       asks for a fresh token, --silent allows no user interaction\n"
+        "%2"
         "\n"
         "Keys: %1\n"
         "Exit status: 0 done, 1 no Twitter account, 2 bad arguments, 3 sign-in failed.\n"
         "TWLINK_OAUTH_BASE_URL points sign-in at another OAuth provider than Twitter's.\n")
-        .arg(knownKeys().join(QStringLiteral(", ")));
+        .arg(knownKeys().join(QStringLiteral(", ")), TwitterBusCommand::usage());
 }
 
 const QStringList &TwitterCommand::knownKeys()
@@ -90,6 +92,10 @@ int TwitterCommand::run(const QStringList &args)
         return watch(rest);
     if (verb == QLatin1String("login"))
         return login(rest);
+    if (verb == QLatin1String("serve"))
+        return TwitterBusCommand().serve(rest);
+    if (verb == QLatin1String("request"))
+        return TwitterBusCommand().request(rest);
     return Cli::usageError(QStringLiteral("twitter: bad verb or arguments: %1\n\n%2")
                                .arg(args.join(QLatin1Char(' ')), usage()));
 }

@@ -1,0 +1,136 @@
+#include "twitterbuscommand.h"
+
+#include "cli.h"
+#include "twfactorymeego.h"
+#include "twfeedsmeego.h"
+#include "twplatformnotifications.h"
+#include "twplatformui.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+namespace {
+
+const QStringList EntryNames = {
+    QStringLiteral("com.brask.twitter.eventfeed"), QStringLiteral("com.brask.twitter.openprofiletw"),
+    QStringLiteral("com.brask.twitter.opencomposetw"), QStringLiteral("com.brask.twitter.openmsgtw"),
+    QStringLiteral("com.brask.twitter.openmsgstw"), QStringLiteral("com.brask.twitter.openmentiontw"),
+    QStringLiteral("com.brask.twitter.openmentionstw")};
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+}
+
+TwitterBusCommand::TwitterBusCommand(QObject *parent) : QObject(parent), out(stdout) {}
+
+QString TwitterBusCommand::usage()
+{
+    return QStringLiteral(
+        "  serve [--count N]    claim the Twitter entry names on the session bus (those not taken\n"
+        "                       already) and print every view request that arrives, until\n"
+        "                       interrupted (or after N)\n"
+        "  request REQUEST      send one request to the Twitter client daemon, after its start\n"
+        "                       script (TWLINK_DAEMON_START_SCRIPT substitutes the script):\n"
+        "                       refresh | delete-tweet ID | clear-mentions | clear-messages |\n"
+        "                       suspend on|off | last-id ID\n");
+}
+
+int TwitterBusCommand::serve(const QStringList &args)
+{
+    if (!args.isEmpty()) {
+        bool ok = args.size() == 2 && args.first() == QLatin1String("--count");
+        remaining = ok ? args.at(1).toInt(&ok) : 0;
+        if (!ok || remaining <= 0)
+            return Cli::usageError(QStringLiteral("twitter serve: expected [--count N] with N > 0\n"));
+    }
+    Cli::quitOnTerminationSignals();
+    TwPlatform::TwPlatformUi *ui = TwMeego::TwFactoryMeego::getInstance()->getUiAdapter();
+    connect(ui, SIGNAL(showFeedItem(QString)), this, SLOT(onShowFeedItem(QString)));
+    connect(ui, SIGNAL(showProfile(QString)), this, SLOT(onShowProfile(QString)));
+    connect(ui, SIGNAL(showCompose(QString)), this, SLOT(onShowCompose(QString)));
+    connect(ui, SIGNAL(showDirectMessages()), this, SLOT(onShowDirectMessages()));
+    connect(ui, SIGNAL(showMessage(QString,QString)), this, SLOT(onShowMessage(QString,QString)));
+    connect(ui, SIGNAL(showMentions()), this, SLOT(onShowMentions()));
+    connect(ui, SIGNAL(showMention(QString)), this, SLOT(onShowMention(QString)));
+
+    // Which names this process got, and which another process holds.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QStringList served;
+    QStringList taken;
+    for (const QString &name : EntryNames)
+        (bus.interface()->serviceOwner(name).value() == bus.baseService() ? served : taken) << name;
+    out << "serving " << served.size() << " of " << EntryNames.size() << " Twitter entry names";
+    if (!taken.isEmpty())
+        out << "; taken by another process: " << taken.join(QStringLiteral(", "));
+    out << Qt::endl;
+    const int code = QCoreApplication::exec();
+    delete TwMeego::TwFactoryMeego::getInstance();
+    return code;
+}
+
+int TwitterBusCommand::request(const QStringList &args)
+{
+    const QString request = args.value(0);
+    const QString argument = args.value(1);
+    const bool hasArgument = args.size() == 2;
+    TwMeego::TwFactoryMeego *factory = TwMeego::TwFactoryMeego::getInstance();
+
+    QString sent;
+    if (request == QLatin1String("refresh") && args.size() == 1) {
+        factory->getFeedsAdapter()->refreshedNewsFeed();
+        sent = QStringLiteral("refreshEventFeed");
+    } else if (request == QLatin1String("delete-tweet") && hasArgument) {
+        // Not part of the platform-neutral interface: only the concrete adapter has it.
+        static_cast<TwMeego::TwFeedsMeego *>(factory->getFeedsAdapter())->deleteTweetFromNewsFeed(argument);
+        sent = QStringLiteral("deleteTweet ") + quoted(argument);
+    } else if (request == QLatin1String("clear-mentions") && args.size() == 1) {
+        factory->getNotificationsAdapter()->clearMentionNotifications();
+        sent = QStringLiteral("clearMentionNotifications");
+    } else if (request == QLatin1String("clear-messages") && args.size() == 1) {
+        factory->getNotificationsAdapter()->clearMessageNotifications();
+        sent = QStringLiteral("clearMessageNotifications");
+    } else if (request == QLatin1String("suspend") && hasArgument) {
+        bool ok = false;
+        const bool suspend = Cli::parseBool(argument, &ok);
+        if (!ok)
+            return Cli::usageError(QStringLiteral("twitter request suspend: expected on or off\n"));
+        factory->getNotificationsAdapter()->suspendNotifications(suspend);
+        sent = QStringLiteral("suspendNotifications ") + (suspend ? "true" : "false");
+    } else if (request == QLatin1String("last-id") && hasArgument) {
+        factory->getNotificationsAdapter()->updateLastId(argument);
+        sent = QStringLiteral("updateLastId ") + quoted(argument);
+    } else {
+        return Cli::usageError(QStringLiteral("twitter request: bad request: %1\n\n%2")
+                                   .arg(args.join(QLatin1Char(' ')), usage()));
+    }
+
+    // The request is sent without waiting for the daemon; a round trip to the
+    // bus itself makes sure it has left this process before it exits.
+    QDBusConnection::sessionBus().interface()->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
+    out << "sent " << sent << Qt::endl;
+    delete factory;
+    return Cli::Ok;
+}
+
+void TwitterBusCommand::print(const QString &line)
+{
+    out << line << Qt::endl;
+    if (remaining > 0 && --remaining == 0)
+        QCoreApplication::exit(Cli::Ok);
+}
+
+void TwitterBusCommand::onShowFeedItem(const QString &id) { print(QStringLiteral("showFeedItem ") + quoted(id)); }
+void TwitterBusCommand::onShowProfile(const QString &id) { print(QStringLiteral("showProfile ") + quoted(id)); }
+void TwitterBusCommand::onShowCompose(const QString &id) { print(QStringLiteral("showCompose ") + quoted(id)); }
+void TwitterBusCommand::onShowDirectMessages() { print(QStringLiteral("showDirectMessages")); }
+void TwitterBusCommand::onShowMentions() { print(QStringLiteral("showMentions")); }
+void TwitterBusCommand::onShowMention(const QString &id) { print(QStringLiteral("showMention ") + quoted(id)); }
+
+void TwitterBusCommand::onShowMessage(const QString &screenName, const QString &id)
+{
+    print(QStringLiteral("showMessage ") + quoted(screenName) + QLatin1Char(' ') + quoted(id));
+}
