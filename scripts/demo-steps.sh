@@ -9,17 +9,21 @@ say() { step=$((step + 1)); printf '\n%s%d. %s%s\n' "$bold" "$step" "$*" "$plain
 run() { printf '   $'; printf ' %q' "$@"; printf '\n'; "$@" 2>&1 | sed 's/^/     /'; }
 
 watch_log=$SOCIAL_SANDBOX/watch.log
-shown=0
-# Waits (up to 5 s) until the watch has printed a line matching $1, then shows its new lines.
-expect_watch() {
+serve_log=$SOCIAL_SANDBOX/serve.log
+declare -A shown
+# Waits (up to 5 s) until $1 has a line matching $2, then shows its new lines prefixed with $3.
+expect_line() {
+    local file=$1 pattern=$2 prefix=$3
     for _ in $(seq 50); do
-        grep -q -- "$1" "$watch_log" && break
+        grep -q -- "$pattern" "$file" 2>/dev/null && break
         sleep 0.1
     done
-    tail -n +$((shown + 1)) "$watch_log" | sed 's/^/     watch> /'
-    shown=$(wc -l < "$watch_log")
-    grep -q -- "$1" "$watch_log" || { echo "   (the watch did not report \"$1\")"; exit 1; }
+    tail -n +$((${shown[$file]:-0} + 1)) "$file" | sed "s/^/     $prefix> /"
+    shown[$file]=$(wc -l < "$file")
+    grep -q -- "$pattern" "$file" || { echo "   (\"$pattern\" did not come)"; exit 1; }
 }
+expect_watch() { expect_line "$watch_log" "$1" watch; }
+expect_serve() { expect_line "$serve_log" "$1" serve; }
 
 twitter_id=$(ag-tool list-accounts | awk '$2 == "twitter" { print $1 }')
 
@@ -75,4 +79,34 @@ run ag-tool update-account "$new_id" bool:events=1
 expect_watch 'settingsChanged events true'
 
 kill -INT "$watch_pid"; wait "$watch_pid" || true; trap - EXIT
+
+say "A client application serves the Twitter entry names; every view request it gets is printed:"
+socialctl twitter serve > "$serve_log" 2> "$SOCIAL_SANDBOX/serve.err" &
+serve_pid=$!
+trap 'kill -INT $serve_pid 2>/dev/null || true' EXIT
+expect_serve '^serving'
+
+say "The events feed taps a Twitter item: a call from another process arrives as showFeedItem:"
+run gdbus call --session --dest com.brask.twitter.eventfeed --object-path /EventFeedMessage \
+    --method com.brask.twitter.eventfeed.showItem "item-1842"
+expect_serve 'showFeedItem "item-1842"'
+run dbus-send --session --print-reply --dest=com.brask.twitter.openmsgtw /OpenMsg \
+    com.brask.twitter.openmsgtw.showMessage string:ann_example string:dm-77
+expect_serve 'showMessage "ann_example" "dm-77"'
+
+say "A second client finds every name taken and serves nothing; calls keep reaching the first:"
+run timeout -s INT 1 socialctl twitter serve || true
+run gdbus call --session --dest com.brask.twitter.openmentionstw --object-path /OpenMentions \
+    --method com.brask.twitter.openmentionstw.showMentions
+expect_serve 'showMentions'
+
+say "The client daemon is not running; a feed refresh starts it and arrives (the daemon records each call):"
+run gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner com.brask.chirpdesk
+run socialctl twitter request refresh
+run socialctl twitter request delete-tweet 1093847561
+run socialctl twitter request suspend on
+run cat "$SOCIAL_SANDBOX/chirpdesk-calls.log"
+
+kill -INT "$serve_pid"; wait "$serve_pid" || true; trap - EXIT
 printf '\nThe demo is over; the sandbox and everything in it are gone.\n'

@@ -1,6 +1,7 @@
 #include "sandboxcommand.h"
 
 #include "accountstore.h"
+#include "chirpdeskrig.h"
 #include "cli.h"
 #include "sandbox.h"
 #include "signinrig.h"
@@ -48,7 +49,10 @@ QString SandboxCommand::usage()
         "account. The sign-on daemon runs on the private bus, the Twitter account's\n"
         "credentials are stored in it, and Twitter sign-in goes to a loopback OAuth\n"
         "provider (TWLINK_OAUTH_BASE_URL) whose authorization a stand-in sign-on UI\n"
-        "approves. Everything inside uses them: socialctl, ag-tool, your programs.\n"
+        "approves. A stand-in Twitter client daemon (\"com.brask.chirpdesk\") is started by\n"
+        "the bus on the first request and records every call in $SOCIAL_SANDBOX/chirpdesk-calls.log;\n"
+        "the stand-in start script (TWLINK_DAEMON_START_SCRIPT) records its runs.\n"
+        "Everything inside uses them: socialctl, ag-tool, your programs.\n"
         "The sandbox ends with COMMAND, whose exit status it returns.\n"
         "\n"
         "  --keep   keep the sandbox's directory afterwards, to look at the store\n");
@@ -85,6 +89,13 @@ int SandboxCommand::run(const QStringList &args)
     SignInRig signIn(&sandbox);
     if (!signIn.start()) {
         std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(signIn.errorString()));
+        return Cli::Failure;
+    }
+    // The client daemon stand-in is started by the bus on the first request;
+    // the start script stand-in records each run.
+    ChirpdeskRig chirpdesk(&sandbox);
+    if (!chirpdesk.start(ChirpdeskRig::Launch::Bus)) {
+        std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(chirpdesk.errorString()));
         return Cli::Failure;
     }
     QString accounts;

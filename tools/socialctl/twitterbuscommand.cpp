@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 
@@ -108,9 +110,19 @@ int TwitterBusCommand::request(const QStringList &args)
                                    .arg(args.join(QLatin1Char(' ')), usage()));
     }
 
-    // The request is sent without waiting for the daemon; a round trip to the
-    // bus itself makes sure it has left this process before it exits.
-    QDBusConnection::sessionBus().interface()->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
+    // The library sends without waiting for the daemon. A daemon that the bus
+    // starts on demand gets the request once it owns its name, and only while
+    // this process is still connected: wait for that. The round trip to the
+    // bus at the end makes sure the request has left this process.
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    const QString daemon = QStringLiteral("com.brask.chirpdesk");
+    if (!bus->isServiceRegistered(daemon).value() && bus->activatableServiceNames().value().contains(daemon)) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!bus->isServiceRegistered(daemon).value() && waited.elapsed() < 5000)
+            QThread::msleep(20);
+    }
+    bus->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
     out << "sent " << sent << Qt::endl;
     delete factory;
     return Cli::Ok;
