@@ -53,6 +53,10 @@ private Q_SLOTS:
         QTest::newRow("bad count") << QStringList{"twitter", "watch", "--count", "x"} << 2 << "--count";
         QTest::newRow("login junk") << QStringList{"twitter", "login", "--loud"} << 2 << "unexpected \"--loud\"";
         QTest::newRow("no account: login") << QStringList{"twitter", "login"} << 1 << "no Twitter account";
+        QTest::newRow("unknown request") << QStringList{"twitter", "request", "retweet"} << 2 << "bad request";
+        QTest::newRow("request without id") << QStringList{"twitter", "request", "delete-tweet"} << 2 << "bad request";
+        QTest::newRow("suspend maybe") << QStringList{"twitter", "request", "suspend", "maybe"} << 2 << "on or off";
+        QTest::newRow("serve junk") << QStringList{"twitter", "serve", "--count", "0"} << 2 << "--count N";
         QTest::newRow("sandbox junk") << QStringList{"sandbox", "--bogus"} << 2 << "unexpected \"--bogus\"";
         QTest::newRow("no account: status") << QStringList{"twitter", "status"} << 1 << "no Twitter account";
         QTest::newRow("no account: set") << QStringList{"twitter", "set", "events=1"} << 1 << "no Twitter account";
@@ -151,6 +155,18 @@ private Q_SLOTS:
         QVERIFY(result.out.contains(QRegularExpression("twitter +Demo Twitter")));
         QVERIFY(result.out.contains(QRegularExpression("facebook +Demo Facebook")));
         QVERIFY(AgTool::accounts().isEmpty());
+    }
+
+    void requestsReachTheDaemonStartedOnDemand()
+    {
+        // In the sandbox nothing runs as the client daemon until the first request.
+        const Result result = socialctl({"sandbox", "--", "sh", "-c",
+                                         "socialctl twitter request refresh && socialctl twitter request last-id 'a b' && "
+                                         "cat \"$SOCIAL_SANDBOX/chirpdesk-calls.log\""});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, QStringLiteral("sent refreshEventFeed\nsent updateLastId \"a b\"\n"
+                                            "{\"args\":[],\"method\":\"refreshEventFeed\"}\n"
+                                            "{\"args\":[\"a b\"],\"method\":\"updateLastId\"}\n"));
     }
 
     void loginInSandbox()
