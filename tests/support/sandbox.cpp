@@ -22,8 +22,9 @@ bool writeFile(const QString &fileName, const QString &contents)
     return file.write(contents.toUtf8()) == contents.toUtf8().size();
 }
 
-// A bus that lets its clients do anything: it stands in for the phone's
-// buses, and only the daemons in its own service directory can be activated.
+// A bus that lets its clients do anything (unless a test adds rules to the
+// policy): it stands in for the phone's buses, and only the daemons in its own
+// service directory can be activated.
 const char BusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -36,6 +37,7 @@ const char BusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bu
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
+%3
   </policy>
 </busconfig>
 )";
@@ -91,6 +93,7 @@ QString Sandbox::sessionBusAddress() const { return sessionAddress; }
 QString Sandbox::systemBusAddress() const { return systemAddress; }
 QString Sandbox::errorString() const { return error; }
 void Sandbox::setKeep(bool keep) { root.setAutoRemove(!keep); }
+void Sandbox::addSessionBusPolicy(const QString &rules) { sessionPolicy += rules + QLatin1Char('\n'); }
 
 bool Sandbox::start()
 {
@@ -139,7 +142,8 @@ bool Sandbox::startBus(const QString &name, ChildProcess *&process, QString &add
     const QString config = path(name + QStringLiteral("-bus.conf"));
     if (!writeFile(config, QString::fromLatin1(BusConfig)
                                .arg(path(name + QStringLiteral("-bus")),
-                                    path(name + QStringLiteral("-services"))))) {
+                                    path(name + QStringLiteral("-services")),
+                                    name == QLatin1String("session") ? sessionPolicy : QString()))) {
         error = QStringLiteral("cannot write ") + config;
         return false;
     }

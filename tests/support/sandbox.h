@@ -53,6 +53,13 @@ public:
     //! Keeps the root directory when the sandbox ends (to inspect it).
     void setKeep(bool keep);
 
+    /*!
+     * Appends \a rules, e.g. "<deny send_member=\"NameHasOwner\" .../>", to the
+     * session bus's default policy, after the rules that allow everything.
+     * Call it before start().
+     */
+    void addSessionBusPolicy(const QString &rules);
+
     //! The running sandbox of this process, or null.
     static Sandbox *instance();
 
@@ -68,6 +75,7 @@ private:
     ChildProcess *systemBus = nullptr;
     QString sessionAddress;
     QString systemAddress;
+    QString sessionPolicy;
     QString error;
 };
 
