@@ -87,23 +87,6 @@ const QString ProbeInterface = QStringLiteral("com.example.bench.Probe");
 
 using Clock = Timing::Clock;
 
-// The value below which a fraction \a q of \a values lies (nearest rank).
-double quantile(std::vector<double> values, double q)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(q * double(values.size())))];
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
-}
-
 // CPU time (ns) of this process, all threads.
 double cpuNs()
 {
@@ -607,7 +590,7 @@ int main(int argc, char **argv)
     std::printf("Twitter bus surfaces: TwMeego::TwUiMeego and TwMeego::TwFeedsMeego vs bare QtDBus\n");
     std::printf("sandbox %s, %d CPUs, load average %s; one private session bus for everything,\n"
                 "allowing 50000 pending replies per connection as the phone's session bus does\n",
-                qPrintable(sandbox.rootPath()), QThread::idealThreadCount(), qPrintable(loadAverage()));
+                qPrintable(sandbox.rootPath()), QThread::idealThreadCount(), qPrintable(Timing::loadAverage()));
     std::printf("Qt debug/info/warning messages are dropped by a message handler in this process and in\n"
                 "the servers (our showItem still builds its log line, nothing writes it out).\n\n");
 
@@ -646,8 +629,8 @@ int main(int argc, char **argv)
     std::printf("   %16s %10s %10s %10s %9s\n", "", "ours (us)", "bare (us)", "ours/bare", "(paired)");
     std::printf("   %16s %10.1f %10.1f %9.3fx %8.3fx\n", "round trip", oursUs, bareUs, entryRatio, pairedRatio);
     std::printf("   %16s %4.0f-%-5.0f %4.0f-%-5.0f   (25th-75th percentile)\n", "spread",
-                quantile(e.ours, 0.25) / 1e3, quantile(e.ours, 0.75) / 1e3, quantile(e.bare, 0.25) / 1e3,
-                quantile(e.bare, 0.75) / 1e3);
+                Timing::quantile(e.ours, 0.25) / 1e3, Timing::quantile(e.ours, 0.75) / 1e3, Timing::quantile(e.bare, 0.25) / 1e3,
+                Timing::quantile(e.bare, 0.75) / 1e3);
     const double oursCpuUs = e.oursServerCpu / rounds / 1e3, bareCpuUs = e.bareServerCpu / rounds / 1e3;
     std::printf("   %16s %10.1f %10.1f %9.3fx   (mean, all threads of the server)\n", "server CPU/call",
                 oursCpuUs, bareCpuUs, oursCpuUs / bareCpuUs);
@@ -709,7 +692,7 @@ int main(int argc, char **argv)
     for (int side = 0; side < Sides; ++side)
         std::printf("   %8s %11.0f %11.1f %13.1f %13.1f %7.1f-%-8.1f\n", SideNames[side], rate[side],
                     perRequestUs[side], cpuPerRequestUs[side], faultsPerRequest[side],
-                    quantile(r.seconds[side], 0.0) * 1e3, quantile(r.seconds[side], 1.0) * 1e3);
+                    Timing::quantile(r.seconds[side], 0.0) * 1e3, Timing::quantile(r.seconds[side], 1.0) * 1e3);
     std::printf("   (CPU time and minor page faults of this process, not of the script processes;\n"
                 "   batches: fastest-slowest)\n");
     std::printf("   ours/bare rate: %.4fx (paired %.4fx): the bare calls complete %.0fx as fast\n",
@@ -735,7 +718,7 @@ int main(int argc, char **argv)
                 daemon.expected);
 
     std::printf("\n%lu log messages dropped here, %llu in our entry server; load average now %s\n",
-                QuietLog::dropped(), droppedLogMessages(ours), qPrintable(loadAverage()));
+                QuietLog::dropped(), droppedLogMessages(ours), qPrintable(Timing::loadAverage()));
     if (std::abs(entryRatio / pairedRatio - 1) > 0.05)
         std::printf("The entry ratio of the medians and the paired ratio differ by more than 5%%: the\n"
                     "machine was busy during the run; run it again on a quiet one.\n");

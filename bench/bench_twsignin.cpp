@@ -105,25 +105,6 @@ double cpuNs()
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
-// The value below which a fraction \a q of \a values lies (nearest rank).
-double quantile(std::vector<double> values, double q)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(q * double(values.size())))];
-}
-
-// The 1-minute load average: a round trip crosses four processes, so other
-// work on the machine shows in the timings.
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
-}
-
 // What one sign-in ended with, on either side.
 struct Outcome
 {
@@ -519,7 +500,7 @@ int main(int argc, char **argv)
                 "+ libaccounts-qt calls doing the same work\n");
     std::printf("sandbox %s, %d CPUs, load average %s; the real signond, its oauth2 plugin the\n"
                 "double answering at once\n",
-                qPrintable(sandbox.rootPath()), QThread::idealThreadCount(), qPrintable(loadAverage()));
+                qPrintable(sandbox.rootPath()), QThread::idealThreadCount(), qPrintable(Timing::loadAverage()));
     std::printf(
         "A round on either side: existingIdentity, queryInfo -> info, createSession(\"oauth2\"),\n"
         "process(session data, \"HMAC-SHA1\") -> response, destroySession, identity deleted,\n"
@@ -584,8 +565,8 @@ int main(int argc, char **argv)
     std::printf("%10s %11.3f %11.3f %9.3fx\n", "client CPU", oursCpuMs, bareCpuMs,
                 oursCpuMs / bareCpuMs);
     std::printf("%10s %5.2f-%-5.2f %5.2f-%-5.2f   (wall, 25th-75th percentile)\n", "spread",
-                quantile(s.ours, 0.25) / 1e6, quantile(s.ours, 0.75) / 1e6,
-                quantile(s.bare, 0.25) / 1e6, quantile(s.bare, 0.75) / 1e6);
+                Timing::quantile(s.ours, 0.25) / 1e6, Timing::quantile(s.ours, 0.75) / 1e6,
+                Timing::quantile(s.bare, 0.25) / 1e6, Timing::quantile(s.bare, 0.75) / 1e6);
     std::printf("  (client CPU: this process, all threads; the rest of the wall time is signond,\n"
                 "  its plugin process and the buses)\n");
     std::printf("\nWhere a bare sign-in spends its wall time (medians, ms):\n"
@@ -598,7 +579,7 @@ int main(int argc, char **argv)
     const double target = 1.1;
     std::printf("\nTarget ours/bare <= %.2f: %.3fx %s; %lu log messages dropped; load average now %s\n",
                 target, ratio, ratio <= target ? "ok" : "OVER", QuietLog::dropped(),
-                qPrintable(loadAverage()));
+                qPrintable(Timing::loadAverage()));
     // Rounds of both sides run back to back, so the paired ratio shrugs off a
     // busy spell that the two medians may catch unevenly.
     if (std::abs(ratio / pairedRatio - 1) > 0.05)

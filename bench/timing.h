@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QString>
+
 #include <chrono>
 #include <vector>
 
-// Wall-clock readings and their median, as both benchmarks take them.
+// Wall-clock readings, their statistics and the machine's load, as the benchmarks take them.
 class Timing
 {
 public:
@@ -18,4 +20,10 @@ public:
 
     // The median of \a values; 0 for none.
     static double median(std::vector<double> values);
+
+    // The value below which a fraction \a q of \a values lies (nearest rank); 0 for none.
+    static double quantile(std::vector<double> values, double q);
+
+    // The 1-minute load average: other work on the machine shows in the timings.
+    static QString loadAverage();
 };
