@@ -16,6 +16,8 @@ packages=(
     signon-plugin-oauth2
     # private buses for the tests and the sandbox
     dbus-daemon dbus-bin
+    # gdbus, a second bus client the tests and the demo call with
+    libglib2.0-bin
 )
 
 missing=()
