@@ -26,6 +26,27 @@ function(social_install_library target)
         INCLUDES DESTINATION ${includedir})
     install(FILES ${ARG_HEADERS} DESTINATION ${includedir})
 
+    # A CamelCase forwarding header for each exported class and enumeration
+    # namespace, as libaccounts-qt ships them: #include <TwFactoryMeego>.
+    set(forwarding "")
+    foreach(header IN LISTS ARG_HEADERS)
+        file(STRINGS ${header} declarations REGEX "^(class [A-Z]+_EXPORT [A-Za-z]+|namespace [A-Za-z]+ {)")
+        file(STRINGS ${header} exportsNamespace REGEX "Q_NAMESPACE_EXPORT")
+        foreach(declaration IN LISTS declarations)
+            if(declaration MATCHES "^class [A-Z]+_EXPORT ([A-Za-z]+)")
+                set(name ${CMAKE_MATCH_1})
+            elseif(exportsNamespace AND declaration MATCHES "^namespace ([A-Za-z]+) {")
+                set(name ${CMAKE_MATCH_1})
+            else()
+                continue()
+            endif()
+            get_filename_component(file ${header} NAME)
+            file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/forwarding/${name} "#include \"${file}\"\n")
+            list(APPEND forwarding ${CMAKE_CURRENT_BINARY_DIR}/forwarding/${name})
+        endforeach()
+    endforeach()
+    install(FILES ${forwarding} DESTINATION ${includedir})
+
     set(configdir ${CMAKE_INSTALL_LIBDIR}/cmake/${ARG_PACKAGE})
     install(EXPORT ${ARG_PACKAGE}Targets NAMESPACE SocialLink:: DESTINATION ${configdir})
 

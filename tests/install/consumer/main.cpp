@@ -4,14 +4,20 @@
 // type information. Prints what it finds; exits non-zero on any inconsistency.
 // Built both through the CMake package and through pkg-config, without moc.
 
-#include <twaccountmeego.h>
-#include <twloginerror.h>
-#include <twplatformaccount.h>
-#include <twplatformfactory.h>
-#include <twplatformfeeds.h>
-#include <twplatformnotifications.h>
-#include <twplatformui.h>
-#include <twservicetype.h>
+// The CamelCase forwarding headers, as an application includes them.
+#include <PositioningHandler>
+#include <TwAccountMeego>
+#include <TwFactoryMeego>
+#include <TwFeedsMeego>
+#include <TwLoginError>
+#include <TwNotificationsMeego>
+#include <TwPlatformAccount>
+#include <TwPlatformFactory>
+#include <TwPlatformFeeds>
+#include <TwPlatformNotifications>
+#include <TwPlatformUi>
+#include <TwServiceType>
+#include <TwUiMeego>
 
 #include <QMetaEnum>
 #include <QMetaMethod>
