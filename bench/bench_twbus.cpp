@@ -29,8 +29,8 @@
 //    processes come back to this process (a subreaper) and are reaped between
 //    batches.
 //
-// The sandbox bus is given the phone's limit of pending replies per connection
-// (see raiseReplyLimit). Both servers and this process drop Qt's debug, info and
+// The sandbox bus has the phone's limit of pending replies per connection.
+// Both servers and this process drop Qt's debug, info and
 // warning messages in a message handler (QuietLog): the log lines are built,
 // as they are part of our path, but not written anywhere.
 
@@ -451,45 +451,6 @@ bool requestBatch(Side side, int requests, TwMeego::TwFeedsMeego &feeds, Daemon 
     return true;
 }
 
-// The phone's session bus (Debian's session.conf) lets a connection wait for
-// up to 50000 replies; the sandbox's bus has dbus-daemon's default of 128,
-// and answers a call beyond that with LimitsExceeded instead of delivering
-// it. A burst of 500 asynchronous calls needs the phone's limit: this writes
-// it into the sandbox bus's configuration and has the bus reread it.
-bool raiseReplyLimit(const Sandbox &sandbox, QString *error)
-{
-    const QString config = sandbox.rootPath() + QStringLiteral("/session-bus.conf");
-    QFile file(config);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the sandbox bus configuration %1").arg(config);
-        return false;
-    }
-    QByteArray contents = file.readAll();
-    file.close();
-    const QByteArray limit = "  <limit name=\"max_replies_per_connection\">50000</limit>\n";
-    if (!contents.contains("max_replies_per_connection")) {
-        const int end = contents.lastIndexOf("</busconfig>");
-        if (end < 0) {
-            *error = config + QStringLiteral(" has no </busconfig>");
-            return false;
-        }
-        contents.insert(end, limit);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) {
-            *error = QStringLiteral("cannot write ") + config;
-            return false;
-        }
-        file.close();
-    }
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig")));
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        *error = QStringLiteral("the bus did not reload its configuration: ") + reply.errorMessage();
-        return false;
-    }
-    return true;
-}
-
 // The script the sandbox provides when none is given: what a start script
 // does when the daemon runs already, minus the check.
 QString writeTrivialScript(const QString &dir)
@@ -573,10 +534,6 @@ int main(int argc, char **argv)
     }
 
     QString error;
-    if (!raiseReplyLimit(sandbox, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
     Server ours, bare;
     Daemon daemon;
     const QString daemonLog = sandbox.rootPath() + QStringLiteral("/chirpdesk-calls.log");

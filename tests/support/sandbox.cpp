@@ -39,6 +39,9 @@ const char BusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bu
     <allow own="*"/>
 %3
   </policy>
+  <!-- As the phone's session bus (Debian's session.conf): a burst of calls
+       without waiting is not cut short at dbus-daemon's default of 128. -->
+  <limit name="max_replies_per_connection">50000</limit>
 </busconfig>
 )";
 
