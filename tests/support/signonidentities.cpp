@@ -7,24 +7,11 @@
 #include <QScopedPointer>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 const int AnswerTimeoutMs = 10000;
-
-// Runs \a loop until something quits it; false if the daemon did not answer in time.
-bool waitForAnswer(QEventLoop &loop)
-{
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timeout, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    timeout.start(AnswerTimeoutMs);
-    loop.exec();
-    return !timedOut;
-}
 
 void setError(QString *errorString, const QString &text)
 {
@@ -35,6 +22,38 @@ void setError(QString *errorString, const QString &text)
 QString describe(const SignOn::Error &error)
 {
     return QStringLiteral("signond error %1: %2").arg(error.type()).arg(error.message());
+}
+
+/*
+ * Sends \a request to the daemon through \a identity and waits (at most
+ * AnswerTimeoutMs) for \a answer, which \a onAnswer handles, or for the
+ * identity's error. False with \a errorString set when no answer came.
+ */
+template <typename Answer, typename Handler>
+bool ask(SignOn::Identity *identity, Answer answer, Handler onAnswer, const char *request,
+         const std::function<void()> &send, QString *errorString)
+{
+    QEventLoop loop;
+    QTimer timeout;
+    bool answered = false;
+    QString failure = QStringLiteral("signond did not answer ") + QLatin1String(request);
+    QObject::connect(identity, answer, &loop, onAnswer);
+    QObject::connect(identity, answer, &loop, [&] {
+        answered = true;
+        loop.quit();
+    });
+    QObject::connect(identity, &SignOn::Identity::error, &loop, [&](const SignOn::Error &error) {
+        failure = describe(error);
+        loop.quit();
+    });
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.setSingleShot(true);
+    timeout.start(AnswerTimeoutMs);
+    send();
+    loop.exec();
+    if (!answered)
+        setError(errorString, failure);
+    return answered;
 }
 
 }
@@ -53,24 +72,11 @@ quint32 SignOnIdentities::storeIdentity(const QMap<QString, QStringList> &method
         setError(errorString, QStringLiteral("cannot create an identity"));
         return 0;
     }
-    QEventLoop loop;
     quint32 id = 0;
-    QString failure;
-    QObject::connect(identity.data(), &SignOn::Identity::credentialsStored, &loop,
-                     [&](quint32 storedId) {
-                         id = storedId;
-                         loop.quit();
-                     });
-    QObject::connect(identity.data(), &SignOn::Identity::error, &loop,
-                     [&](const SignOn::Error &error) {
-                         failure = describe(error);
-                         loop.quit();
-                     });
-    identity->storeCredentials();
-    if (!waitForAnswer(loop))
-        failure = QStringLiteral("signond did not answer storeCredentials");
-    if (id == 0)
-        setError(errorString, failure.isEmpty() ? QStringLiteral("no id stored") : failure);
+    if (ask(identity.data(), &SignOn::Identity::credentialsStored, [&](quint32 storedId) { id = storedId; },
+            "storeCredentials", [&] { identity->storeCredentials(); }, errorString)
+        && id == 0)
+        setError(errorString, QStringLiteral("no id stored"));
     return id;
 }
 
@@ -82,26 +88,12 @@ QMap<QString, QStringList> SignOnIdentities::identityMethods(quint32 id, QString
         setError(errorString, QStringLiteral("no identity %1").arg(id));
         return methods;
     }
-    QEventLoop loop;
-    QString failure;
-    bool answered = false;
-    QObject::connect(identity.data(), &SignOn::Identity::info, &loop,
-                     [&](const SignOn::IdentityInfo &info) {
-                         for (const QString &method : info.methods())
-                             methods.insert(method, info.mechanisms(method));
-                         answered = true;
-                         loop.quit();
-                     });
-    QObject::connect(identity.data(), &SignOn::Identity::error, &loop,
-                     [&](const SignOn::Error &error) {
-                         failure = describe(error);
-                         loop.quit();
-                     });
-    identity->queryInfo();
-    if (!waitForAnswer(loop))
-        failure = QStringLiteral("signond did not answer queryInfo");
-    if (!answered)
-        setError(errorString, failure);
+    ask(identity.data(), &SignOn::Identity::info,
+        [&](const SignOn::IdentityInfo &info) {
+            for (const QString &method : info.methods())
+                methods.insert(method, info.mechanisms(method));
+        },
+        "queryInfo", [&] { identity->queryInfo(); }, errorString);
     return methods;
 }
 
@@ -112,22 +104,6 @@ bool SignOnIdentities::removeIdentity(quint32 id, QString *errorString)
         setError(errorString, QStringLiteral("no identity %1").arg(id));
         return false;
     }
-    QEventLoop loop;
-    QString failure;
-    bool removed = false;
-    QObject::connect(identity.data(), &SignOn::Identity::removed, &loop, [&] {
-        removed = true;
-        loop.quit();
-    });
-    QObject::connect(identity.data(), &SignOn::Identity::error, &loop,
-                     [&](const SignOn::Error &error) {
-                         failure = describe(error);
-                         loop.quit();
-                     });
-    identity->remove();
-    if (!waitForAnswer(loop))
-        failure = QStringLiteral("signond did not answer remove");
-    if (!removed)
-        setError(errorString, failure);
-    return removed;
+    return ask(identity.data(), &SignOn::Identity::removed, [] {}, "remove", [&] { identity->remove(); },
+               errorString);
 }
