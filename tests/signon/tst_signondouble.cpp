@@ -6,6 +6,7 @@
 #include "signonidentities.h"
 #include "socialtest.h"
 
+#include <SignOn/AuthService>
 #include <SignOn/AuthSession>
 #include <SignOn/Identity>
 
@@ -85,15 +86,17 @@ private slots:
             {{QStringLiteral("oauth2"), {QStringLiteral("HMAC-SHA1"), QStringLiteral("PLAINTEXT")}}},
             QStringLiteral("alice"), QStringLiteral("s3cret"), &error);
         QVERIFY2(identityId != 0, qPrintable(error));
+        // As the Facebook library's account setup stores it.
+        facebookIdentityId = SignOnIdentities::storeIdentity(
+            {{QStringLiteral("facebook"), {QStringLiteral("AuthLogin")}}}, QStringLiteral("alice"),
+            QStringLiteral("s3cret"), &error);
+        QVERIFY2(facebookIdentityId != 0, qPrintable(error));
     }
 
     void init()
     {
         SignOnDouble::reset();
-        identity = SignOn::Identity::existingIdentity(identityId);
-        QVERIFY(identity);
-        session = identity->createSession(QStringLiteral("oauth2"));
-        QVERIFY(session);
+        QVERIFY(openSession(QStringLiteral("oauth2")));
     }
 
     void cleanup()
@@ -119,13 +122,32 @@ private slots:
         QVERIFY(QFileInfo::exists(root + QStringLiteral("/signon/storage/signon.db")));
     }
 
-    void recordsWhatSignondHandsThePlugin()
+    // signond takes a plugin's method and mechanisms from the plugin itself; it does not check the
+    // mechanism of a process() call against them, so only this shows a plugin built wrong.
+    void signondKnowsBothPlugins()
     {
-        const QVariantMap steered{{QStringLiteral("AccessToken"), QStringLiteral("token")},
-                                  {QStringLiteral("ExpiresIn"), 3600},
-                                  {QStringLiteral("Verified"), false}};
-        SignOnDouble::replyWith(steered);
-        const QVariantMap sent{
+        SignOn::AuthService service;
+        QSignalSpy methods(&service, &SignOn::AuthService::methodsAvailable);
+        QSignalSpy mechanisms(&service, &SignOn::AuthService::mechanismsAvailable);
+        service.queryMethods();
+        QVERIFY(methods.wait());
+        QStringList found = methods.first().first().toStringList();
+        found.sort();
+        QCOMPARE(found, (QStringList{QStringLiteral("facebook"), QStringLiteral("oauth2")}));
+
+        service.queryMechanisms(QStringLiteral("facebook"));
+        QVERIFY(mechanisms.wait());
+        QCOMPARE(mechanisms.first().at(0).toString(), QStringLiteral("facebook"));
+        QCOMPARE(mechanisms.first().at(1).toStringList(), QStringList{QStringLiteral("AuthLogin")});
+    }
+
+    void recordsWhatSignondHandsThePlugin_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("mechanism");
+        QTest::addColumn<QVariantMap>("sent");
+
+        QTest::newRow("oauth2") << "oauth2" << "HMAC-SHA1" << QVariantMap{
             {QStringLiteral("ConsumerKey"), QStringLiteral("key")},
             {QStringLiteral("Count"), 2},
             {QStringLiteral("CountText"), QStringLiteral("2")},
@@ -136,8 +158,27 @@ private slots:
             {QStringLiteral("Bytes"), QByteArray("\x00\xff", 2)},
             {QStringLiteral("Nested"), QVariantMap{{QStringLiteral("inner"), 1u}}},
         };
+        // What the Facebook library sends; signond reads UiPolicy itself but passes it on.
+        QTest::newRow("facebook") << "facebook" << "AuthLogin" << QVariantMap{
+            {QStringLiteral("ApiKey"), QStringLiteral("api-key")},
+            {QStringLiteral("UiPolicy"), 2},
+            {QStringLiteral("RenewToken"), true},
+        };
+    }
+
+    void recordsWhatSignondHandsThePlugin()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, mechanism);
+        QFETCH(QVariantMap, sent);
+
+        QVERIFY(openSession(method));
+        const QVariantMap steered{{QStringLiteral("AccessToken"), QStringLiteral("token")},
+                                  {QStringLiteral("ExpiresIn"), 3600},
+                                  {QStringLiteral("Verified"), false}};
+        SignOnDouble::replyWith(steered);
         Watch watch(session);
-        session->process(SignOn::SessionData(sent), QStringLiteral("HMAC-SHA1"));
+        session->process(SignOn::SessionData(sent), mechanism);
         const Outcome outcome = watch.wait();
         QVERIFY(outcome.answered);
         QCOMPARE(outcome.errorType, 0);
@@ -148,7 +189,8 @@ private slots:
 
         const QList<SignOnDouble::Call> calls = SignOnDouble::calls();
         QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls.first().mechanism, QStringLiteral("HMAC-SHA1"));
+        QCOMPARE(calls.first().method, method);
+        QCOMPARE(calls.first().mechanism, mechanism);
         const QVariantMap received = calls.first().sessionData;
         for (const QString &key : sent.keys()) {
             QVERIFY2(received.contains(key), qPrintable(key));
@@ -162,20 +204,26 @@ private slots:
 
     void answers_data()
     {
+        QTest::addColumn<QString>("method");
         QTest::addColumn<bool>("fails");
         QTest::addColumn<int>("errorType");
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<int>("seenType");
 
-        QTest::newRow("reply") << false << 0 << 0 << 0;
-        QTest::newRow("reply after 400 ms") << false << 0 << 400 << 0;
-        QTest::newRow("session canceled") << true << 311 << 0 << 311;
-        QTest::newRow("user type after 300 ms") << true << 401 << 300 << 401;
-        QTest::newRow("below 300 becomes Unknown") << true << 205 << 0 << 1;
+        QTest::newRow("reply") << "oauth2" << false << 0 << 0 << 0;
+        QTest::newRow("reply after 400 ms") << "oauth2" << false << 0 << 400 << 0;
+        QTest::newRow("session canceled") << "oauth2" << true << 311 << 0 << 311;
+        QTest::newRow("user type after 300 ms") << "oauth2" << true << 401 << 300 << 401;
+        QTest::newRow("below 300 becomes Unknown") << "oauth2" << true << 205 << 0 << 1;
+        // The same signond path for the Facebook plugin: the library sees what it would see on the device.
+        QTest::newRow("facebook: reply after 200 ms") << "facebook" << false << 0 << 200 << 0;
+        QTest::newRow("facebook: user type") << "facebook" << true << 302 << 0 << 302;
+        QTest::newRow("facebook: below 300 becomes Unknown") << "facebook" << true << 6 << 0 << 1;
     }
 
     void answers()
     {
+        QFETCH(QString, method);
         QFETCH(bool, fails);
         QFETCH(int, errorType);
         QFETCH(int, delayMs);
@@ -188,8 +236,9 @@ private slots:
         else
             SignOnDouble::replyWith(reply, delayMs);
 
+        QVERIFY(openSession(method));
         Watch watch(session);
-        session->process(SignOn::SessionData(), QStringLiteral("HMAC-SHA1"));
+        session->process(SignOn::SessionData(), mechanismOf(method));
         const Outcome outcome = watch.wait();
         QVERIFY(outcome.answered);
         QCOMPARE(outcome.errorType, seenType);
@@ -199,6 +248,7 @@ private slots:
             QCOMPARE(outcome.reply, reply);
         QVERIFY2(outcome.elapsedMs >= delayMs, qPrintable(QString::number(outcome.elapsedMs)));
         QCOMPARE(SignOnDouble::calls().size(), 1);
+        QCOMPARE(SignOnDouble::calls().first().method, method);
     }
 
     // Nothing but the caller ends an unanswered sign-in; after the cancel
@@ -246,7 +296,23 @@ private slots:
     }
 
 private:
+    //! A fresh session of the identity stored for \a method, in place of the current one.
+    bool openSession(const QString &method)
+    {
+        delete identity;
+        identity = SignOn::Identity::existingIdentity(method == QLatin1String("facebook") ? facebookIdentityId
+                                                                                         : identityId);
+        session = identity ? identity->createSession(method) : nullptr;
+        return session;
+    }
+
+    static QString mechanismOf(const QString &method)
+    {
+        return method == QLatin1String("facebook") ? QStringLiteral("AuthLogin") : QStringLiteral("HMAC-SHA1");
+    }
+
     quint32 identityId = 0;
+    quint32 facebookIdentityId = 0;
     SignOn::Identity *identity = nullptr;
     SignOn::AuthSessionP session;
 };

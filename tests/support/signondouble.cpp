@@ -76,6 +76,7 @@ QList<SignOnDouble::Call> SignOnDouble::calls()
     QList<Call> result;
     for (const QJsonObject &event : events(QStringLiteral("process"))) {
         Call call;
+        call.method = event.value(QStringLiteral("method")).toString();
         call.mechanism = event.value(QStringLiteral("mechanism")).toString();
         call.sessionData = TypedJson::decodeMap(event.value(QStringLiteral("sessionData")).toObject());
         call.pid = event.value(QStringLiteral("pid")).toVariant().toLongLong();

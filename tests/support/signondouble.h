@@ -6,8 +6,9 @@
 #include <QVariantMap>
 
 /*!
- * Steers and inspects the sign-on double, the "oauth2" authentication plugin
- * that the real signond of a test's sandbox loads in place of Debian's:
+ * Steers and inspects the sign-on double, the "oauth2" and "facebook"
+ * authentication plugins that the real signond of a test's sandbox loads in
+ * place of Debian's OAuth plugin and of the Facebook login plugin:
  *
  *     Sandbox::instance()->enableSignOn(SignOnDouble::pluginDir());
  *     SignOnDouble::replyWith({{"AccessToken", "token"}});
@@ -15,14 +16,17 @@
  *     SignOnDouble::calls().at(0).sessionData  // what signond handed the plugin
  *
  * The steering applies to every process() call from then on, in every
- * session, and is read afresh on each call. The plugin records a call before
- * it answers, so once the client has the answer the record is there.
+ * session of either method, and is read afresh on each call. The plugins
+ * record a call before they answer, so once the client has the answer the
+ * record is there.
  */
 class SignOnDouble
 {
 public:
     struct Call
     {
+        //! The plugin that took the call: "oauth2" or "facebook".
+        QString method;
         QString mechanism;
         /*!
          * The session data as signond merged it (it adds the identity's
@@ -34,7 +38,7 @@ public:
         qint64 pid = 0;
     };
 
-    //! The directory holding the double's liboauth2plugin.so.
+    //! The directory holding the double's liboauth2plugin.so and libfacebookplugin.so.
     static QString pluginDir();
 
     //! Forgets the steering and the record. Without steering, process() fails with an error of type 1.
@@ -46,9 +50,9 @@ public:
     //! Leaves every call unanswered until the client cancels it (the client then gets error 311).
     static void neverAnswer();
 
-    //! Every process() the plugin received since the last reset(), oldest first.
+    //! Every process() the plugins received since the last reset(), oldest first.
     static QList<Call> calls();
-    //! How many times signond asked the plugin to cancel since the last reset().
+    //! How many times signond asked a plugin to cancel since the last reset().
     static int cancels();
 };
 

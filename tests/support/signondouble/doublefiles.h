@@ -12,8 +12,10 @@
  *
  * steering.json: {"answer": "reply" | "error" | "none", "reply": <typed map>,
  *                 "errorType": int, "message": string, "delayMs": int}
- * calls.jsonl:   one line per event, {"event": "process", "mechanism": string,
- *                 "sessionData": <typed map>, "pid": int} or {"event": "cancel", "pid": int}
+ * calls.jsonl:   one line per event, {"event": "process", "method": string, "mechanism": string,
+ *                 "sessionData": <typed map>, "pid": int} or {"event": "cancel", "method": string,
+ *                 "pid": int}; "method" is the plugin's, "oauth2" or "facebook".
+ * Both plugins read the one steering file and append to the one record.
  * Typed maps are in TypedJson's format.
  */
 namespace DoubleFiles {

@@ -15,16 +15,15 @@ SignOnDoublePlugin::SignOnDoublePlugin(QObject *parent) : AuthPluginInterface(pa
     connect(&delay, &QTimer::timeout, this, &SignOnDoublePlugin::answer);
 }
 
+// The build makes one plugin per method from this source; it names the method and its mechanisms.
 QString SignOnDoublePlugin::type() const
 {
-    return QStringLiteral("oauth2");
+    return QStringLiteral(SIGNON_DOUBLE_METHOD);
 }
 
 QStringList SignOnDoublePlugin::mechanisms() const
 {
-    // Those of Debian's plugin, so identities stored for it work here too.
-    return {QStringLiteral("HMAC-SHA1"), QStringLiteral("PLAINTEXT"), QStringLiteral("RSA-SHA1"),
-            QStringLiteral("web_server"), QStringLiteral("user_agent"), QStringLiteral("password")};
+    return QStringLiteral(SIGNON_DOUBLE_MECHANISMS).split(QLatin1Char(','));
 }
 
 void SignOnDoublePlugin::process(const SignOn::SessionData &inData, const QString &mechanism)
@@ -76,6 +75,7 @@ void SignOnDoublePlugin::cancel()
 void SignOnDoublePlugin::appendRecord(const QJsonObject &event)
 {
     QJsonObject line = event;
+    line.insert(QStringLiteral("method"), type());
     line.insert(QStringLiteral("pid"), QCoreApplication::applicationPid());
     QFile file(DoubleFiles::record());
     // One write per line: several plugin processes may append at once.

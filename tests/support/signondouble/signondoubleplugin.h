@@ -8,7 +8,8 @@
 
 /*!
  * The far end of sign-in for tests: an authentication plugin that signond
- * loads in place of Debian's OAuth plugin (method "oauth2"). It answers every
+ * loads in place of Debian's OAuth plugin (method "oauth2") or of the
+ * Facebook login plugin (method "facebook"), one build each. It answers every
  * process() as the test steered it in DoubleFiles::steering(), and appends
  * what signond handed it to DoubleFiles::record().
  *
