@@ -1,12 +1,13 @@
 #ifndef CHIRPDESKRIG_H
 #define CHIRPDESKRIG_H
 
+#include "calllog.h"
+#include "rigdaemon.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
-class ChildProcess;
 class Sandbox;
 
 /*!
@@ -22,17 +23,7 @@ class ChirpdeskRig
 {
 public:
     //! A call the daemon received.
-    struct Call
-    {
-        QString method;
-        QVariantList args;
-
-        //! Types count: true is not "true".
-        bool operator==(const Call &other) const;
-        bool operator!=(const Call &other) const { return !(*this == other); }
-        //! For QCOMPARE's messages.
-        friend char *toString(const Call &call);
-    };
+    using Call = CallLog::Call;
 
     //! Who starts the daemon when a request finds it not running.
     enum class Launch {
@@ -47,7 +38,6 @@ public:
     static const char BusName[];
 
     explicit ChirpdeskRig(Sandbox *sandbox);
-    ~ChirpdeskRig();
 
     //! Sets the environment for the library and the script; false and errorString() on failure.
     bool start(Launch launch = Launch::Bus);
@@ -88,7 +78,7 @@ private:
     QString path(const QString &name) const;
 
     Sandbox *sandbox;
-    ChildProcess *daemon = nullptr;
+    RigDaemon daemon{QLatin1String(BusName)};
     QString error;
 };
 

@@ -1,16 +1,15 @@
 #ifndef CHIRPDESKSERVICE_H
 #define CHIRPDESKSERVICE_H
 
-#include <QFile>
-#include <QJsonArray>
+#include "calllog.h"
+
 #include <QObject>
 
 /*!
  * Stands in for the Twitter client's daemon: the methods of its interface
  * (dbus/com.brask.chirpdesk.xml, served by the adaptor generated from it) do
- * nothing but record the call, as one JSON line {"method": ..., "args": [...]}
- * per call, in order of arrival, flushed at once so that a test can read it
- * while the daemon runs. Without a log it records nothing.
+ * nothing but record the call in a CallLog, which a test reads while the
+ * daemon runs. Without a log it records nothing.
  */
 class ChirpdeskService : public QObject
 {
@@ -33,9 +32,7 @@ public:
     void updateLastId(const QString &id);
 
 private:
-    void record(const char *method, const QJsonArray &args = QJsonArray());
-
-    QFile log;
+    CallLog log;
 };
 
 #endif

@@ -1,0 +1,87 @@
+#include "rigdaemon.h"
+
+#include "childprocess.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+QDBusConnectionInterface *bus()
+{
+    return QDBusConnection::sessionBus().interface();
+}
+
+}
+
+RigDaemon::RigDaemon(const QString &busName) : busName(busName) {}
+
+RigDaemon::~RigDaemon()
+{
+    delete process;
+}
+
+QString RigDaemon::errorString() const { return error; }
+
+bool RigDaemon::running() const
+{
+    return bus()->isServiceRegistered(busName).value();
+}
+
+bool RigDaemon::start(const QString &program, const QStringList &arguments, const QString &outputPath)
+{
+    if (running())
+        return true;
+    delete process;
+    process = new ChildProcess;
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardOutputFile(outputPath, QIODevice::Append);
+    process->start(program, arguments);
+    if (!waitUntil([this] { return running() || process->state() == QProcess::NotRunning; }, 10000)
+        || !running()) {
+        error = QStringLiteral("the daemon did not start; see ") + outputPath;
+        return false;
+    }
+    return true;
+}
+
+bool RigDaemon::stop()
+{
+    if (process && process->state() != QProcess::NotRunning) {
+        process->stop();
+    } else {
+        // Started by a script or the bus: not our child.
+        const QDBusReply<uint> pid = bus()->servicePid(busName);
+        if (pid.isValid())
+            ::kill(pid.value(), SIGTERM);
+    }
+    if (!waitUntil([this] { return !running(); }, 5000)) {
+        error = QStringLiteral("the daemon did not end");
+        return false;
+    }
+    return true;
+}
+
+bool RigDaemon::waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+QString RigDaemon::program(const QString &built, const QString &installed)
+{
+    return QFileInfo::exists(built) ? built : installed;
+}

@@ -1,0 +1,42 @@
+#ifndef RIGDAEMON_H
+#define RIGDAEMON_H
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ChildProcess;
+
+/*!
+ * The far-end daemon of a test rig, known by the name it owns on the session
+ * bus: whether the rig, the bus or a script started it, it is found and ended
+ * the same way. Rigs serve tests and socialctl alike: nothing here uses QTest.
+ */
+class RigDaemon
+{
+public:
+    explicit RigDaemon(const QString &busName);
+    ~RigDaemon();
+    RigDaemon(const RigDaemon &) = delete;
+    RigDaemon &operator=(const RigDaemon &) = delete;
+
+    bool running() const;
+    //! Starts \a program unless the name is owned, its output appended to \a outputPath, and waits until it owns the name.
+    bool start(const QString &program, const QStringList &arguments, const QString &outputPath);
+    //! Ends the daemon (SIGTERM), however it was started, and waits until its name is free.
+    bool stop();
+    QString errorString() const;
+
+    //! Runs the event loop until \a done() holds; false once \a timeoutMs have passed.
+    static bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+    //! \a built if it exists (a build tree), else \a installed.
+    static QString program(const QString &built, const QString &installed);
+
+private:
+    QString busName;
+    ChildProcess *process = nullptr;
+    QString error;
+};
+
+#endif
