@@ -10,6 +10,8 @@
 #include <QDomDocument>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const char Interface[] = "com.brask.walldesk";
