@@ -1,7 +1,11 @@
 #include "cli.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
@@ -46,6 +50,35 @@ bool Cli::parseBool(const QString &text, bool *ok)
     return false;
 }
 
+bool Cli::takeCount(QStringList *args, int *count)
+{
+    const int at = int(args->indexOf(QStringLiteral("--count")));
+    if (at < 0)
+        return true;
+    bool ok = false;
+    const int value = args->value(at + 1).toInt(&ok);
+    if (!ok || value <= 0)
+        return false;
+    *count = value;
+    args->erase(args->begin() + at, args->begin() + qMin(at + 2, int(args->size())));
+    return true;
+}
+
+bool Cli::parseAssignments(const QStringList &assignments, QMap<QString, bool> *settings, QString *bad)
+{
+    for (const QString &assignment : assignments) {
+        bool ok = false;
+        const bool value = parseBool(assignment.section(QLatin1Char('='), 1), &ok);
+        const QString key = assignment.section(QLatin1Char('='), 0, 0);
+        if (!assignment.contains(QLatin1Char('=')) || key.isEmpty() || !ok) {
+            *bad = assignment;
+            return false;
+        }
+        settings->insert(key, value);
+    }
+    return true;
+}
+
 void Cli::quitOnTerminationSignals()
 {
     if (signalPipe[0] >= 0 || ::pipe(signalPipe) != 0)
@@ -57,4 +90,65 @@ void Cli::quitOnTerminationSignals()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+QString Cli::onOff(bool value)
+{
+    return value ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+QString Cli::trueFalse(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString Cli::masked(const QString &credential)
+{
+    return credential.left(4) + QStringLiteral("... (%1 characters)").arg(credential.size());
+}
+
+QString Cli::quoted(const QString &text)
+{
+    QString result(QLatin1Char('"'));
+    result.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            result += QLatin1Char('\\') + c;
+        else if (c == QLatin1Char('\n'))
+            result += QLatin1String("\\n");
+        else if (c == QLatin1Char('\t'))
+            result += QLatin1String("\\t");
+        else if (c == QLatin1Char('\r'))
+            result += QLatin1String("\\r");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return result + QLatin1Char('"');
+}
+
+void Cli::deliverOneWayCalls(const QString &receiver)
+{
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    if (!bus->isServiceRegistered(receiver).value() && bus->activatableServiceNames().value().contains(receiver)) {
+        QDeadlineTimer deadline(5000);
+        while (!bus->isServiceRegistered(receiver).value() && !deadline.hasExpired())
+            QThread::msleep(20);
+    }
+    bus->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
+}
+
+EventLines::EventLines() : out(stdout) {}
+
+void EventLines::setLimit(int count)
+{
+    remaining = count > 0 ? count : -1;
+}
+
+void EventLines::print(const QString &line)
+{
+    out << line << Qt::endl;
+    if (remaining > 0 && --remaining == 0)
+        QCoreApplication::exit(Cli::Ok);
 }

@@ -9,8 +9,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QElapsedTimer>
-#include <QThread>
 
 namespace {
 
@@ -19,11 +17,6 @@ const QStringList EntryNames = {
     QStringLiteral("com.brask.twitter.opencomposetw"), QStringLiteral("com.brask.twitter.openmsgtw"),
     QStringLiteral("com.brask.twitter.openmsgstw"), QStringLiteral("com.brask.twitter.openmentiontw"),
     QStringLiteral("com.brask.twitter.openmentionstw")};
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 }
 
@@ -43,12 +36,11 @@ QString TwitterBusCommand::usage()
 
 int TwitterBusCommand::serve(const QStringList &args)
 {
-    if (!args.isEmpty()) {
-        bool ok = args.size() == 2 && args.first() == QLatin1String("--count");
-        remaining = ok ? args.at(1).toInt(&ok) : 0;
-        if (!ok || remaining <= 0)
-            return Cli::usageError(QStringLiteral("twitter serve: expected [--count N] with N > 0\n"));
-    }
+    QStringList rest = args;
+    int count = 0;
+    if (!Cli::takeCount(&rest, &count) || !rest.isEmpty())
+        return Cli::usageError(QStringLiteral("twitter serve: expected [--count N] with N > 0\n"));
+    lines.setLimit(count);
     Cli::quitOnTerminationSignals();
     TwPlatform::TwPlatformUi *ui = TwMeego::TwFactoryMeego::getInstance()->getUiAdapter();
     connect(ui, SIGNAL(showFeedItem(QString)), this, SLOT(onShowFeedItem(QString)));
@@ -88,7 +80,7 @@ int TwitterBusCommand::request(const QStringList &args)
     } else if (request == QLatin1String("delete-tweet") && hasArgument) {
         // Not part of the platform-neutral interface: only the concrete adapter has it.
         static_cast<TwMeego::TwFeedsMeego *>(factory->getFeedsAdapter())->deleteTweetFromNewsFeed(argument);
-        sent = QStringLiteral("deleteTweet ") + quoted(argument);
+        sent = QStringLiteral("deleteTweet ") + Cli::quoted(argument);
     } else if (request == QLatin1String("clear-mentions") && args.size() == 1) {
         factory->getNotificationsAdapter()->clearMentionNotifications();
         sent = QStringLiteral("clearMentionNotifications");
@@ -104,25 +96,14 @@ int TwitterBusCommand::request(const QStringList &args)
         sent = QStringLiteral("suspendNotifications ") + (suspend ? "true" : "false");
     } else if (request == QLatin1String("last-id") && hasArgument) {
         factory->getNotificationsAdapter()->updateLastId(argument);
-        sent = QStringLiteral("updateLastId ") + quoted(argument);
+        sent = QStringLiteral("updateLastId ") + Cli::quoted(argument);
     } else {
         return Cli::usageError(QStringLiteral("twitter request: bad request: %1\n\n%2")
                                    .arg(args.join(QLatin1Char(' ')), usage()));
     }
 
-    // The library sends without waiting for the daemon. A daemon that the bus
-    // starts on demand gets the request once it owns its name, and only while
-    // this process is still connected: wait for that. The round trip to the
-    // bus at the end makes sure the request has left this process.
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    const QString daemon = QStringLiteral("com.brask.chirpdesk");
-    if (!bus->isServiceRegistered(daemon).value() && bus->activatableServiceNames().value().contains(daemon)) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!bus->isServiceRegistered(daemon).value() && waited.elapsed() < 5000)
-            QThread::msleep(20);
-    }
-    bus->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
+    // The library sends without waiting for the daemon.
+    Cli::deliverOneWayCalls(QStringLiteral("com.brask.chirpdesk"));
     out << "sent " << sent << Qt::endl;
     delete factory;
     return Cli::Ok;
@@ -130,19 +111,17 @@ int TwitterBusCommand::request(const QStringList &args)
 
 void TwitterBusCommand::print(const QString &line)
 {
-    out << line << Qt::endl;
-    if (remaining > 0 && --remaining == 0)
-        QCoreApplication::exit(Cli::Ok);
+    lines.print(line);
 }
 
-void TwitterBusCommand::onShowFeedItem(const QString &id) { print(QStringLiteral("showFeedItem ") + quoted(id)); }
-void TwitterBusCommand::onShowProfile(const QString &id) { print(QStringLiteral("showProfile ") + quoted(id)); }
-void TwitterBusCommand::onShowCompose(const QString &id) { print(QStringLiteral("showCompose ") + quoted(id)); }
+void TwitterBusCommand::onShowFeedItem(const QString &id) { print(QStringLiteral("showFeedItem ") + Cli::quoted(id)); }
+void TwitterBusCommand::onShowProfile(const QString &id) { print(QStringLiteral("showProfile ") + Cli::quoted(id)); }
+void TwitterBusCommand::onShowCompose(const QString &id) { print(QStringLiteral("showCompose ") + Cli::quoted(id)); }
 void TwitterBusCommand::onShowDirectMessages() { print(QStringLiteral("showDirectMessages")); }
 void TwitterBusCommand::onShowMentions() { print(QStringLiteral("showMentions")); }
-void TwitterBusCommand::onShowMention(const QString &id) { print(QStringLiteral("showMention ") + quoted(id)); }
+void TwitterBusCommand::onShowMention(const QString &id) { print(QStringLiteral("showMention ") + Cli::quoted(id)); }
 
 void TwitterBusCommand::onShowMessage(const QString &screenName, const QString &id)
 {
-    print(QStringLiteral("showMessage ") + quoted(screenName) + QLatin1Char(' ') + quoted(id));
+    print(QStringLiteral("showMessage ") + Cli::quoted(screenName) + QLatin1Char(' ') + Cli::quoted(id));
 }

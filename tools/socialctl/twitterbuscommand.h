@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "cli.h"
+
 /*!
  * socialctl's Twitter bus verbs: "serve" claims the entry names through the
  * UI adapter and prints every view request that arrives; "request" sends one
@@ -34,7 +36,7 @@ private Q_SLOTS:
 private:
     void print(const QString &line);
 
-    int remaining = -1;
+    EventLines lines;
     QTextStream out;
 };
 

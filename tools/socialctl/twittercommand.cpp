@@ -13,17 +13,6 @@ namespace {
 
 const QString EventsKey = QStringLiteral("events");
 
-QString onOff(bool value)
-{
-    return value ? QStringLiteral("on") : QStringLiteral("off");
-}
-
-// Enough of a credential to recognise it, not to use it.
-QString masked(const QString &credential)
-{
-    return credential.left(4) + QStringLiteral("... (%1 characters)").arg(credential.size());
-}
-
 QString typeName(TwServiceType::Servicetype type)
 {
     return QString::fromLatin1(QMetaEnum::fromType<TwServiceType::Servicetype>().valueToKey(type));
@@ -142,7 +131,7 @@ int TwitterCommand::status()
     for (const auto &state : states) {
         out << QStringLiteral("  %1 %2  %3\n")
                    .arg(typeName(state.type) + QLatin1Char(':'), -14)
-                   .arg(onOff(account->isAccountServicetypeEnabled(state.type)), -3)
+                   .arg(Cli::onOff(account->isAccountServicetypeEnabled(state.type)), -3)
                    .arg(QLatin1String(state.meaning));
     }
     return Cli::Ok;
@@ -156,45 +145,34 @@ int TwitterCommand::get(const QStringList &keys)
         return Cli::NoAccount;
     const QMap<QString, bool> settings = account->getSettings(keys);
     for (const QString &key : keys)
-        out << key << "=" << (settings.value(key) ? "true" : "false") << "\n";
+        out << key << "=" << Cli::trueFalse(settings.value(key)) << "\n";
     return Cli::Ok;
 }
 
 int TwitterCommand::set(const QStringList &assignments)
 {
     QMap<QString, bool> settings;
-    for (const QString &assignment : assignments) {
-        const QString key = assignment.section(QLatin1Char('='), 0, 0);
-        bool ok = false;
-        const bool value = Cli::parseBool(assignment.section(QLatin1Char('='), 1), &ok);
-        if (!assignment.contains(QLatin1Char('=')) || !ok)
-            return Cli::usageError(QStringLiteral("twitter set: expected KEY=VALUE with VALUE true or false, got \"%1\"\n")
-                                       .arg(assignment));
-        if (!checkKeys({key}))
-            return Cli::Usage;
-        settings.insert(key, value);
-    }
+    QString bad;
+    if (!Cli::parseAssignments(assignments, &settings, &bad))
+        return Cli::usageError(QStringLiteral("twitter set: expected KEY=VALUE with VALUE true or false, got \"%1\"\n")
+                                   .arg(bad));
+    if (!checkKeys(settings.keys()))
+        return Cli::Usage;
     if (!requireAccount())
         return Cli::NoAccount;
     account->setSettings(settings);
     for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
-        out << it.key() << "=" << (it.value() ? "true" : "false") << "\n";
+        out << it.key() << "=" << Cli::trueFalse(it.value()) << "\n";
     return Cli::Ok;
 }
 
 int TwitterCommand::watch(const QStringList &args)
 {
-    QStringList keys;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--count")) {
-            bool ok = false;
-            remainingEvents = args.value(++i).toInt(&ok);
-            if (!ok || remainingEvents <= 0)
-                return Cli::usageError(QStringLiteral("twitter watch: --count needs a positive number\n"));
-        } else {
-            keys << args.at(i);
-        }
-    }
+    QStringList keys = args;
+    int count = 0;
+    if (!Cli::takeCount(&keys, &count))
+        return Cli::usageError(QStringLiteral("twitter watch: --count needs a positive number\n"));
+    events.setLimit(count);
     if (!checkKeys(keys))
         return Cli::Usage;
 
@@ -220,9 +198,7 @@ int TwitterCommand::watch(const QStringList &args)
 
 void TwitterCommand::printEvent(const QString &line)
 {
-    out << line << Qt::endl;
-    if (remainingEvents > 0 && --remainingEvents == 0)
-        QCoreApplication::exit(Cli::Ok);
+    events.print(line);
 }
 
 void TwitterCommand::onAccountAdded()
@@ -239,12 +215,12 @@ void TwitterCommand::onAccountRemoved()
 
 void TwitterCommand::onAccountStateChanged(TwServiceType::Servicetype type, bool enabled)
 {
-    printEvent(QStringLiteral("accountStateChanged %1 %2").arg(typeName(type), onOff(enabled)));
+    printEvent(QStringLiteral("accountStateChanged %1 %2").arg(typeName(type), Cli::onOff(enabled)));
 }
 
 void TwitterCommand::onSettingsChanged(const QString &setting, bool value)
 {
-    printEvent(QStringLiteral("settingsChanged %1 %2").arg(setting, value ? "true" : "false"));
+    printEvent(QStringLiteral("settingsChanged %1 %2").arg(setting, Cli::trueFalse(value)));
 }
 
 int TwitterCommand::login(const QStringList &args)
@@ -276,8 +252,8 @@ void TwitterCommand::onLoginResponse(const QString &token, const QString &tokenS
 {
     Q_UNUSED(consumerSecret);
     out << "signed in as " << userName << " (user id " << userId << ")\n"
-        << "  token:        " << masked(token) << "\n"
-        << "  token secret: " << masked(tokenSecret) << "\n"
+        << "  token:        " << Cli::masked(token) << "\n"
+        << "  token secret: " << Cli::masked(tokenSecret) << "\n"
         << "  consumer key: " << consumerKey << Qt::endl;
     loginExit = Cli::Ok;
     QCoreApplication::exit(loginExit);

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "cli.h"
+
 #include "twloginerror.h"
 #include "twservicetype.h"
 
@@ -52,7 +54,7 @@ private:
 
     TwPlatform::TwPlatformAccount *account = nullptr;
     QStringList watchedKeys;
-    int remainingEvents = -1;
+    EventLines events;
     int loginExit = -1;
     QTextStream out;
     QTextStream err;
