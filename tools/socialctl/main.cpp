@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "facebookcommand.h"
 #include "sandboxcommand.h"
 #include "twittercommand.h"
 
@@ -16,8 +17,12 @@ const char Usage[] =
     "and account store, or on private ones inside \"socialctl sandbox\".\n"
     "\n"
     "Commands:\n"
-    "  twitter status|get|set|watch   the Twitter account and its settings\n"
-    "  sandbox [-- COMMAND]           run COMMAND in a private bus and account store\n"
+    "  twitter VERB      the Twitter account, its settings and sign-in, the entry names,\n"
+    "                    requests to the client daemon\n"
+    "  facebook VERB     the Facebook account, its settings, services and sign-in, the entry\n"
+    "                    names, requests to the client application\n"
+    "  sandbox [-- COMMAND]\n"
+    "                    run COMMAND in a private bus and account store\n"
     "\n"
     "  -v, --verbose   show the libraries' debug output\n"
     "Each command has --help.\n";
@@ -38,6 +43,10 @@ int main(int argc, char **argv)
     if (command == QLatin1String("twitter")) {
         TwitterCommand twitter;
         return twitter.run(args.mid(1));
+    }
+    if (command == QLatin1String("facebook")) {
+        FacebookCommand facebook;
+        return facebook.run(args.mid(1));
     }
     if (command == QLatin1String("sandbox"))
         return SandboxCommand::run(args.mid(1));
