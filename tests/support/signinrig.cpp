@@ -4,6 +4,8 @@
 #include "sandbox.h"
 #include "signonidentities.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 SignInRig::SignInRig(Sandbox *sandbox) : sandbox(sandbox) {}
@@ -18,9 +20,43 @@ QString SignInRig::program(const QString &built, const QString &installed)
     return QFileInfo::exists(built) ? built : installed;
 }
 
+void SignInRig::addSignOnPlugin(const QString &path)
+{
+    extraPlugins << path;
+}
+
+// signond loads its plugins from one directory: with plugins of our own, a
+// private one holding links to Debian's and to ours. Empty on failure.
+QString SignInRig::pluginDir()
+{
+    if (extraPlugins.isEmpty())
+        return Sandbox::systemSignOnPluginDir();
+    const QString dir = sandbox->rootPath() + QStringLiteral("/signon/plugins");
+    if (!QDir().mkpath(dir)) {
+        error = QStringLiteral("cannot create ") + dir;
+        return QString();
+    }
+    QDir system(Sandbox::systemSignOnPluginDir());
+    QStringList targets;
+    for (const QString &name : system.entryList({QStringLiteral("lib*plugin.so")}, QDir::Files))
+        targets << system.filePath(name);
+    for (const QString &target : targets + extraPlugins) {
+        const QString link = dir + QLatin1Char('/') + QFileInfo(target).fileName();
+        QFile::remove(link);
+        if (!QFile::link(target, link)) {
+            error = QStringLiteral("cannot link %1 to %2").arg(link, target);
+            return QString();
+        }
+    }
+    return dir;
+}
+
 bool SignInRig::start(const QStringList &providerArguments)
 {
-    if (!sandbox->enableSignOn(Sandbox::systemSignOnPluginDir())) {
+    const QString plugins = pluginDir();
+    if (plugins.isEmpty())
+        return false;
+    if (!sandbox->enableSignOn(plugins)) {
         error = sandbox->errorString();
         return false;
     }
@@ -59,4 +95,9 @@ QString SignInRig::providerLogPath() const
 quint32 SignInRig::storeTwitterIdentity(const QString &userName)
 {
     return SignOnIdentities::storeIdentity({{QStringLiteral("oauth2"), {QStringLiteral("HMAC-SHA1")}}}, userName);
+}
+
+quint32 SignInRig::storeFacebookIdentity(const QString &userName)
+{
+    return SignOnIdentities::storeIdentity({{QStringLiteral("facebook"), {QStringLiteral("AuthLogin")}}}, userName);
 }

@@ -20,6 +20,12 @@ public:
     explicit SignInRig(Sandbox *sandbox);
     ~SignInRig();
 
+    /*!
+     * Lets signond load the plugin at \a path too, beside Debian's OAuth plugin: e.g. the sign-on
+     * double's libfacebookplugin.so for the Facebook library's "facebook" method. Call it before start().
+     */
+    void addSignOnPlugin(const QString &path);
+
     //! Starts the rig; \a providerArguments go to the provider (e.g. --screen-name NAME).
     bool start(const QStringList &providerArguments = QStringList());
     QString errorString() const;
@@ -30,12 +36,16 @@ public:
 
     //! Stores an identity as account setup would for Twitter; its id, or 0.
     static quint32 storeTwitterIdentity(const QString &userName = QString());
+    //! Stores an identity as account setup would for Facebook (method "facebook"); its id, or 0.
+    static quint32 storeFacebookIdentity(const QString &userName = QString());
 
 private:
     static QString program(const QString &built, const QString &installed);
+    QString pluginDir();
 
     Sandbox *sandbox;
     ChildProcess *provider = nullptr;
+    QStringList extraPlugins;
     QString base;
     QString error;
 };

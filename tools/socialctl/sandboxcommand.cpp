@@ -5,12 +5,16 @@
 #include "cli.h"
 #include "sandbox.h"
 #include "signinrig.h"
+#include "signondouble.h"
+#include "walldeskrig.h"
 
 #include <Accounts/Account>
 #include <Accounts/Manager>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopedPointer>
 
 #include <csignal>
@@ -19,6 +23,16 @@
 namespace {
 
 void ignoreSignal(int) {}
+
+// Shaped like a Facebook access token, new in every sandbox.
+QString demoAccessToken()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString token = QStringLiteral("EAAD");
+    for (int i = 0; i < 60; ++i)
+        token += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return token;
+}
 
 Accounts::Account *createAccount(Accounts::Manager *manager, const QString &provider,
                                  const QString &displayName, const QMap<QString, bool> &settings)
@@ -46,12 +60,17 @@ QString SandboxCommand::usage()
         "Runs COMMAND (default: your shell) in a private world: its own session bus, a\n"
         "second bus as the system bus, and a temporary account store holding an enabled\n"
         "Twitter account (\"events\" and \"tw-notif-main\" on) and an enabled Facebook\n"
-        "account. The sign-on daemon runs on the private bus, the Twitter account's\n"
-        "credentials are stored in it, and Twitter sign-in goes to a loopback OAuth\n"
+        "account (its \"IM\" service on). The sign-on daemon runs on the private bus and\n"
+        "holds both accounts' credentials. Twitter sign-in goes to a loopback OAuth\n"
         "provider (TWLINK_OAUTH_BASE_URL) whose authorization a stand-in sign-on UI\n"
-        "approves. A stand-in Twitter client daemon (\"com.brask.chirpdesk\") is started by\n"
-        "the bus on the first request and records every call in $SOCIAL_SANDBOX/chirpdesk-calls.log;\n"
-        "the stand-in start script (TWLINK_DAEMON_START_SCRIPT) records its runs.\n"
+        "approves; Facebook sign-in goes to a stand-in \"facebook\" sign-on plugin that\n"
+        "answers with a demo access token. A stand-in Twitter client daemon\n"
+        "(\"com.brask.chirpdesk\") is started by the bus on the first request and records\n"
+        "every call in $SOCIAL_SANDBOX/chirpdesk-calls.log; the stand-in start script\n"
+        "(TWLINK_DAEMON_START_SCRIPT) records its runs. So is a stand-in Facebook client\n"
+        "application (\"com.brask.walldesk\"), recording in $SOCIAL_SANDBOX/walldesk-calls.log;\n"
+        "it sends syncDone(ERR) and cacheCleared when asked on its /control object\n"
+        "(com.brask.walldeskdouble.Control: emitSyncDone, emitCacheCleared).\n"
         "Everything inside uses them: socialctl, ag-tool, your programs.\n"
         "The sandbox ends with COMMAND, whose exit status it returns.\n"
         "\n"
@@ -87,6 +106,13 @@ int SandboxCommand::run(const QStringList &args)
         return Cli::Failure;
     }
     SignInRig signIn(&sandbox);
+    // Facebook sign-in goes to the sign-on double, answering with a demo token.
+    const QString facebookPlugin = SignOnDouble::pluginDir() + QStringLiteral("/libfacebookplugin.so");
+    const bool facebookSignIn = QFileInfo::exists(facebookPlugin);
+    if (facebookSignIn) {
+        signIn.addSignOnPlugin(facebookPlugin);
+        SignOnDouble::replyWith({{QStringLiteral("AccessToken"), demoAccessToken()}});
+    }
     if (!signIn.start()) {
         std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(signIn.errorString()));
         return Cli::Failure;
@@ -98,6 +124,12 @@ int SandboxCommand::run(const QStringList &args)
         std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(chirpdesk.errorString()));
         return Cli::Failure;
     }
+    // So is the Facebook client application's stand-in.
+    WalldeskRig walldesk(&sandbox);
+    if (!walldesk.makeActivatable()) {
+        std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(walldesk.errorString()));
+        return Cli::Failure;
+    }
     QString accounts;
     if (!seedAccounts(&accounts)) {
         std::fputs("socialctl: sandbox: cannot create the accounts\n", stderr);
@@ -105,6 +137,9 @@ int SandboxCommand::run(const QStringList &args)
     }
     std::fprintf(stderr, "sandbox: %s\nsandbox: accounts: %s\nsandbox: Twitter sign-in goes to %s\n",
                  qPrintable(sandbox.rootPath()), qPrintable(accounts), qPrintable(signIn.baseUrl()));
+    std::fprintf(stderr, "sandbox: Facebook sign-in %s\n",
+                 facebookSignIn ? "goes to the sign-on double, which answers with a demo token"
+                                : qPrintable(QStringLiteral("fails: no sign-on double at ") + facebookPlugin));
 
     // Inside, socialctl is this one, and scripts can tell where they run.
     qputenv("PATH", QFile::encodeName(QCoreApplication::applicationDirPath()) + ':' + qgetenv("PATH"));
@@ -132,7 +167,8 @@ int SandboxCommand::run(const QStringList &args)
 bool SandboxCommand::seedAccounts(QString *summary)
 {
     const quint32 identity = SignInRig::storeTwitterIdentity();
-    if (!identity)
+    const quint32 facebookIdentity = SignInRig::storeFacebookIdentity();
+    if (!identity || !facebookIdentity)
         return false;
     QScopedPointer<Accounts::Manager> manager(AccountStore::createManager());
     Accounts::Account *twitter = createAccount(manager.data(), QStringLiteral("twitter"),
@@ -143,9 +179,10 @@ bool SandboxCommand::seedAccounts(QString *summary)
                                                 QStringLiteral("Demo Facebook"), {});
     if (!twitter || !facebook)
         return false;
-    // As account setup leaves it: the account's credentials are the identity.
+    // As account setup leaves them: each account's credentials are its identity.
     twitter->setCredentialsId(identity);
-    if (!twitter->syncAndBlock())
+    facebook->setCredentialsId(facebookIdentity);
+    if (!twitter->syncAndBlock() || !facebook->syncAndBlock())
         return false;
     *summary = QStringLiteral("twitter %1 \"Demo Twitter\", facebook %2 \"Demo Facebook\"")
                    .arg(twitter->id())
