@@ -12,11 +12,11 @@
 //
 // 1. Entry call round trip. This process calls showItem(s) on
 //    com.brask.twitter.eventfeed /EventFeedMessage, served by TwMeego::TwUiMeego
-//    in a twbus-server --ours process (receiver connected to showFeedItem), and
-//    waits for the reply; the bare side makes the same call to
-//    com.example.bench.eventfeed, served by twbus-server --bare: the adaptor
-//    generated from the same interface description, its parent's showItem()
-//    returning at once. Calls alternate between the two.
+//    in a busbench-server --ours=twitter process (receiver connected to
+//    showFeedItem), and waits for the reply; the bare side makes the same call
+//    to com.example.bench.eventfeed, served by busbench-server --bare=twitter:
+//    the adaptor generated from the same interface description, its parent's
+//    showItem() returning at once. Calls alternate between the two.
 //
 // 2. Daemon requests per second. TwMeego::TwFeedsMeego::refreshedNewsFeed()
 //    (start script started detached, then "refreshEventFeed" sent through the
@@ -34,7 +34,7 @@
 // warning messages in a message handler (QuietLog): the log lines are built,
 // as they are part of our path, but not written anywhere.
 
-#include "childprocess.h"
+#include "busbench.h"
 #include "quietlog.h"
 #include "sandbox.h"
 #include "timing.h"
@@ -42,15 +42,11 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QThread>
 
@@ -74,7 +70,6 @@ const QString EntryName = QStringLiteral("com.brask.twitter.eventfeed");
 const QString BareEntryName = QStringLiteral("com.example.bench.eventfeed");
 const QString EntryPath = QStringLiteral("/EventFeedMessage");
 const QString EntryInterface = QStringLiteral("com.brask.twitter.eventfeed");
-const QString EntryMethod = QStringLiteral("showItem");
 const QString ItemId = QStringLiteral("1422094737394864128");
 
 const QString DaemonName = QStringLiteral("com.brask.chirpdesk");
@@ -82,8 +77,6 @@ const QString DaemonPath = QStringLiteral("/chirpdesk");
 const QString DaemonInterface = QStringLiteral("com.brask.chirpdesk");
 const QString DaemonMethod = QStringLiteral("refreshEventFeed");
 
-const QString ProbePath = QStringLiteral("/probe");
-const QString ProbeInterface = QStringLiteral("com.example.bench.Probe");
 
 using Clock = Timing::Clock;
 
@@ -102,138 +95,6 @@ long minorFaults()
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
-}
-
-// CPU time (ns) process \a pid has used so far, all its threads: QtDBus reads
-// and writes the bus in a thread of its own.
-double processCpuNs(qint64 pid)
-{
-    double total = 0;
-    const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
-    const QStringList tasks = QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &task : tasks) {
-        QFile file(taskDir + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
-        if (file.open(QIODevice::ReadOnly))
-            total += QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0).toDouble();
-    }
-    return total;
-}
-
-// ---------------------------------------------------------------------------
-// The serving processes
-
-// A twbus-server child, reached by its well-known name.
-struct Server
-{
-    std::unique_ptr<ChildProcess> process;
-    QString name;
-    qint64 pid = 0;
-};
-
-bool startServer(Server &server, const char *mode, const QString &name, QString *error)
-{
-    server.name = name;
-    server.process.reset(new ChildProcess);
-    server.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.process->start(QStringLiteral(TWBUS_SERVER), {QLatin1String(mode)});
-    while (!server.process->canReadLine()) {
-        if (!server.process->waitForReadyRead(10000)) {
-            *error = QStringLiteral("twbus-server %1 did not get ready: %2")
-                         .arg(QLatin1String(mode), server.process->errorString());
-            return false;
-        }
-    }
-    if (server.process->readLine().trimmed() != "ready") {
-        *error = QStringLiteral("twbus-server %1 said something else than \"ready\"").arg(QLatin1String(mode));
-        return false;
-    }
-    server.pid = server.process->processId();
-    return true;
-}
-
-// Asks the server's probe; false if it does not answer.
-bool probe(const Server &server, const char *method, qulonglong *value)
-{
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(server.name, ProbePath, ProbeInterface, QLatin1String(method)));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
-        return false;
-    *value = reply.arguments().first().toULongLong();
-    return true;
-}
-
-qulonglong received(const Server &server)
-{
-    qulonglong value = 0;
-    return probe(server, "received", &value) ? value : ~0ull;
-}
-
-qulonglong droppedLogMessages(const Server &server)
-{
-    qulonglong value = 0;
-    return probe(server, "droppedLogMessages", &value) ? value : ~0ull;
-}
-
-// ---------------------------------------------------------------------------
-// 1. Entry call round trip
-
-// One call of showItem on \a service, until its reply; the same for both sides.
-Q_NEVER_INLINE bool entryCall(const QString &service)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(service, EntryPath, EntryInterface, EntryMethod);
-    call << ItemId;
-    return QDBusConnection::sessionBus().call(call).type() == QDBusMessage::ReplyMessage;
-}
-
-struct EntrySamples
-{
-    std::vector<double> ours, bare, ratios; // ns, ns, ours/bare of the same round
-    double oursServerCpu = 0, bareServerCpu = 0; // ns, whole timed part
-    int failures = 0;
-};
-
-// One call to each side, checked: both answer, our receiver got the item and
-// our server built (and dropped) one log line for it.
-bool sameWork(const Server &ours, const Server &bare)
-{
-    const qulonglong receivedBefore = received(ours), droppedBefore = droppedLogMessages(ours);
-    if (!entryCall(ours.name) || !entryCall(bare.name)) {
-        std::fprintf(stderr, "an entry call was not answered\n");
-        return false;
-    }
-    const qulonglong receivedAfter = received(ours), droppedAfter = droppedLogMessages(ours);
-    if (receivedAfter != receivedBefore + 1 || droppedAfter != droppedBefore + 1) {
-        std::fprintf(stderr, "our server: %llu showFeedItem and %llu log messages for one call, not 1 and 1\n",
-                     receivedAfter - receivedBefore, droppedAfter - droppedBefore);
-        return false;
-    }
-    return true;
-}
-
-EntrySamples entryRounds(const Server &ours, const Server &bare, int rounds)
-{
-    EntrySamples s;
-    auto timed = [&s](const QString &service, std::vector<double> &samples) {
-        const Clock::time_point start = Clock::now();
-        const bool answered = entryCall(service);
-        samples.push_back(Timing::nsSince(start));
-        s.failures += !answered;
-    };
-    const double oursCpu = processCpuNs(ours.pid), bareCpu = processCpuNs(bare.pid);
-    // Ours first in even rounds, bare first in odd ones.
-    for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0) {
-            timed(ours.name, s.ours);
-            timed(bare.name, s.bare);
-        } else {
-            timed(bare.name, s.bare);
-            timed(ours.name, s.ours);
-        }
-        s.ratios.push_back(s.ours.back() / s.bare.back());
-    }
-    s.oursServerCpu = processCpuNs(ours.pid) - oursCpu;
-    s.bareServerCpu = processCpuNs(bare.pid) - bareCpu;
-    return s;
 }
 
 // ---------------------------------------------------------------------------
@@ -285,84 +146,6 @@ bool awaitScripts(int expected, const QByteArray &comm)
         QThread::msleep(2);
     }
     return true;
-}
-
-// The client daemon's stand-in, chirpdesk-double, recording each call it gets
-// as one line of its log, written and flushed as the call arrives.
-struct Daemon
-{
-    std::unique_ptr<ChildProcess> process;
-    QFile log;
-    qulonglong counted = 0; // lines of the log read so far
-    qulonglong expected = 0; // calls sent to it so far
-
-    // Reads what the daemon added to its log since last time.
-    void readLog() { counted += qulonglong(log.readAll().count('\n')); }
-};
-
-// Every line of the daemon's log is a refreshEventFeed call without arguments.
-bool checkLog(const QString &logPath, qulonglong expected)
-{
-    QFile file(logPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    qulonglong lines = 0;
-    while (!file.atEnd()) {
-        const QJsonObject call = QJsonDocument::fromJson(file.readLine()).object();
-        if (call.value(QStringLiteral("method")).toString() != DaemonMethod
-            || !call.value(QStringLiteral("args")).toArray().isEmpty()) {
-            std::fprintf(stderr, "the daemon recorded something else than %s(): line %llu\n",
-                         qPrintable(DaemonMethod), lines + 1);
-            return false;
-        }
-        ++lines;
-    }
-    return lines == expected;
-}
-
-bool startDaemon(Daemon &daemon, const QString &logPath, QString *error)
-{
-    daemon.process.reset(new ChildProcess);
-    daemon.process->setProcessChannelMode(QProcess::ForwardedChannels);
-    daemon.process->start(QStringLiteral(CHIRPDESK_DOUBLE), {QStringLiteral("--log"), logPath});
-    if (!daemon.process->waitForStarted(10000)) {
-        *error = QStringLiteral("chirpdesk-double did not start: ") + daemon.process->errorString();
-        return false;
-    }
-    // It claims its name once it serves its object.
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    const Clock::time_point start = Clock::now();
-    while (!bus->isServiceRegistered(DaemonName).value()) {
-        if (daemon.process->state() == QProcess::NotRunning || Timing::nsSince(start) > 10e9) {
-            *error = QStringLiteral("chirpdesk-double does not own %1").arg(DaemonName);
-            return false;
-        }
-        QThread::msleep(5);
-    }
-    daemon.log.setFileName(logPath);
-    if (!daemon.log.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the daemon's log %1").arg(logPath);
-        return false;
-    }
-    return true;
-}
-
-// Waits until the daemon has recorded every call sent to it, reading its log
-// as it grows; a call is complete once it is there.
-bool awaitCounted(Daemon &daemon)
-{
-    const Clock::time_point start = Clock::now();
-    for (;;) {
-        daemon.readLog();
-        if (daemon.counted == daemon.expected)
-            return true;
-        if (daemon.counted > daemon.expected || Timing::nsSince(start) > 20e9) {
-            std::fprintf(stderr, "the daemon recorded %llu calls, %llu were sent\n", daemon.counted,
-                         daemon.expected);
-            return false;
-        }
-        QThread::usleep(100);
-    }
 }
 
 Q_NEVER_INLINE void oursRequests(TwMeego::TwFeedsMeego &feeds, int requests)
@@ -418,7 +201,7 @@ struct RequestSamples
 // daemon has counted them all; gives its wall time and this process's CPU
 // time in seconds. The scripts that still run are waited for afterwards,
 // untimed, so that the next batch has the machine to itself.
-bool requestBatch(Side side, int requests, TwMeego::TwFeedsMeego &feeds, Daemon &daemon, const QString &script,
+bool requestBatch(Side side, int requests, TwMeego::TwFeedsMeego &feeds, RecordingDouble &daemon, const QString &script,
                   const QByteArray &comm, double *seconds, double *cpuSeconds)
 {
     const double cpu = cpuNs();
@@ -439,7 +222,7 @@ bool requestBatch(Side side, int requests, TwMeego::TwFeedsMeego &feeds, Daemon 
     }
     if (side != ScriptOnly) {
         daemon.expected += requests;
-        if (!awaitCounted(daemon))
+        if (!daemon.awaitCounted())
             return false;
     }
     *seconds = Timing::nsSince(start) / 1e9;
@@ -534,11 +317,12 @@ int main(int argc, char **argv)
     }
 
     QString error;
-    Server ours, bare;
-    Daemon daemon;
+    BusServer ours, bare;
+    RecordingDouble daemon;
     const QString daemonLog = sandbox.rootPath() + QStringLiteral("/chirpdesk-calls.log");
-    if (!startServer(ours, "--ours", EntryName, &error) || !startServer(bare, "--bare", BareEntryName, &error)
-        || !startDaemon(daemon, daemonLog, &error)) {
+    if (!ours.start(QStringLiteral("--ours=twitter"), EntryName, &error)
+        || !bare.start(QStringLiteral("--bare=twitter"), BareEntryName, &error)
+        || !daemon.start(QStringLiteral(CHIRPDESK_DOUBLE), DaemonName, daemonLog, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -559,42 +343,10 @@ int main(int argc, char **argv)
     std::printf("   bare: %s, the adaptor generated from the same interface description,\n"
                 "         its parent's showItem() returning at once, in process %lld\n",
                 qPrintable(BareEntryName), bare.pid);
-    const int warmup = 200;
-    for (int i = 0; i < warmup; ++i) {
-        if (!entryCall(ours.name) || !entryCall(bare.name)) {
-            std::fprintf(stderr, "warm-up entry call not answered\n");
-            return 1;
-        }
-    }
-    if (!sameWork(ours, bare))
+    const EntryCall showItem{EntryPath, EntryInterface, QStringLiteral("showItem"), {ItemId}};
+    if (!measureEntryCall(ours, bare, showItem, rounds, 1.10))
         return 1;
-    std::printf("   checked: both answer; one call makes our receiver get showFeedItem once and our\n"
-                "   server build (and drop) one log line\n");
-    std::fflush(stdout);
-
-    const qulonglong receivedBefore = received(ours);
-    const EntrySamples e = entryRounds(ours, bare, rounds);
-    const qulonglong receivedAfter = received(ours);
-    if (e.failures || receivedAfter - receivedBefore != qulonglong(rounds)) {
-        std::fprintf(stderr, "%d entry calls failed; our receiver got %llu of %d\n", e.failures,
-                     receivedAfter - receivedBefore, rounds);
-        return 1;
-    }
-    const double oursUs = Timing::median(e.ours) / 1e3, bareUs = Timing::median(e.bare) / 1e3;
-    const double entryRatio = oursUs / bareUs, pairedRatio = Timing::median(e.ratios);
-    std::printf("\n   %d calls per side, alternating, after %d warm-up calls each\n", rounds, warmup);
-    std::printf("   %16s %10s %10s %10s %9s\n", "", "ours (us)", "bare (us)", "ours/bare", "(paired)");
-    std::printf("   %16s %10.1f %10.1f %9.3fx %8.3fx\n", "round trip", oursUs, bareUs, entryRatio, pairedRatio);
-    std::printf("   %16s %4.0f-%-5.0f %4.0f-%-5.0f   (25th-75th percentile)\n", "spread",
-                Timing::quantile(e.ours, 0.25) / 1e3, Timing::quantile(e.ours, 0.75) / 1e3, Timing::quantile(e.bare, 0.25) / 1e3,
-                Timing::quantile(e.bare, 0.75) / 1e3);
-    const double oursCpuUs = e.oursServerCpu / rounds / 1e3, bareCpuUs = e.bareServerCpu / rounds / 1e3;
-    std::printf("   %16s %10.1f %10.1f %9.3fx   (mean, all threads of the server)\n", "server CPU/call",
-                oursCpuUs, bareCpuUs, oursCpuUs / bareCpuUs);
-    const double entryTarget = 1.10;
-    std::printf("   Target ours/bare <= %.2f: %.3fx %s\n\n", entryTarget, entryRatio,
-                entryRatio <= entryTarget ? "ok" : "OVER");
-    std::fflush(stdout);
+    std::printf("\n");
 
     // ---- 2. Daemon requests per second
     TwMeego::TwFeedsMeego feeds;
@@ -602,7 +354,7 @@ int main(int argc, char **argv)
                 "   (process %lld), which records each call as a line of its log;\n"
                 "   TWLINK_DAEMON_START_SCRIPT=%s\n",
                 qPrintable(DaemonMethod), qPrintable(DaemonName), qPrintable(DaemonPath),
-                daemon.process->processId(), qPrintable(describeScript(script)));
+                daemon.pid, qPrintable(describeScript(script)));
     std::printf("   ours:   TwFeedsMeego::refreshedNewsFeed() (script started detached + call by the proxy)\n"
                 "   bare:   QDBusConnection::asyncCall of the same method, no script\n"
                 "   script: QProcess::startDetached(script) alone, what ours starts with\n"
@@ -667,17 +419,12 @@ int main(int argc, char **argv)
                 cpuPerRequestUs[ScriptOnly], cpuPerRequestUs[Bare], cpuPerRequestUs[Ours],
                 cpuPerRequestUs[Ours] - cpuPerRequestUs[ScriptOnly] - cpuPerRequestUs[Bare],
                 faultsPerRequest[Ours] - faultsPerRequest[ScriptOnly] - faultsPerRequest[Bare]);
-    if (!checkLog(daemonLog, daemon.expected)) {
-        std::fprintf(stderr, "the daemon's log does not hold the %llu calls sent\n", daemon.expected);
+    if (!daemon.checkLog(DaemonMethod, {}))
         return 1;
-    }
     std::printf("   checked: the daemon's log holds the %llu calls sent, each refreshEventFeed()\n",
                 daemon.expected);
 
     std::printf("\n%lu log messages dropped here, %llu in our entry server; load average now %s\n",
-                QuietLog::dropped(), droppedLogMessages(ours), qPrintable(Timing::loadAverage()));
-    if (std::abs(entryRatio / pairedRatio - 1) > 0.05)
-        std::printf("The entry ratio of the medians and the paired ratio differ by more than 5%%: the\n"
-                    "machine was busy during the run; run it again on a quiet one.\n");
+                QuietLog::dropped(), ours.droppedLogMessages(), qPrintable(Timing::loadAverage()));
     return 0;
 }

@@ -2,9 +2,9 @@
 
 #include <QObject>
 
-// What bench_twbus asks a twbus-server about, on the server's connection at
-// /probe: how many calls its receiver got, and how many Qt log messages the
-// server dropped instead of writing them out.
+// What a bus benchmark asks its busbench-server about, on the server's
+// connection at /probe: how many calls its receivers got, and how many Qt log
+// messages the server dropped instead of writing them out.
 class ServerProbe : public QObject
 {
     Q_OBJECT

@@ -1,18 +1,26 @@
-# social_add_dbus_adaptor(<sources-var> <interface.xml> <basename>)
+# social_add_dbus_adaptor(<sources-var> <interface.xml> <basename> [CLASS <name>])
 #
 # Generates the bus adaptor <basename>.{h,cpp} for an interface description.
 # Unlike qt5_add_dbus_adaptor, no parent class is given to the generator, so
 # the adaptor forwards each call to its parent object by name with
 # QMetaObject::invokeMethod: the member it reaches may be a slot or a signal.
+# The class is named after the interface unless CLASS names it: two interfaces
+# whose names end alike would otherwise give one program two classes of the
+# same name.
 include_guard(GLOBAL)
 
 function(social_add_dbus_adaptor sources xml basename)
+    cmake_parse_arguments(ARG "" "CLASS" "" ${ARGN})
+    set(class_option "")
+    if(ARG_CLASS)
+        set(class_option -c ${ARG_CLASS})
+    endif()
     get_filename_component(infile ${xml} ABSOLUTE)
     set(header ${CMAKE_CURRENT_BINARY_DIR}/${basename}.h)
     set(impl ${CMAKE_CURRENT_BINARY_DIR}/${basename}.cpp)
     set(moc ${CMAKE_CURRENT_BINARY_DIR}/${basename}.moc)
     add_custom_command(OUTPUT ${impl} ${header}
-        COMMAND Qt5::qdbusxml2cpp -m -a ${basename} ${infile}
+        COMMAND Qt5::qdbusxml2cpp -m ${class_option} -a ${basename} ${infile}
         DEPENDS ${infile} VERBATIM)
     qt5_generate_moc(${header} ${moc})
     set_source_files_properties(${impl} ${header} PROPERTIES SKIP_AUTOMOC TRUE SKIP_AUTOUIC TRUE)

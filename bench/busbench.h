@@ -1,0 +1,83 @@
+#pragma once
+
+// What the bus benchmarks share: the busbench-server processes they start,
+// the servers' probes, and the entry call round trip, timed against a bare
+// server alternately.
+
+#include <QDBusMessage>
+#include <QFile>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class ChildProcess;
+
+// A busbench-server child, reached by a well-known name it owns.
+struct BusServer
+{
+    std::unique_ptr<ChildProcess> process;
+    QString name;
+    qint64 pid = 0;
+
+    BusServer();
+    ~BusServer();
+
+    // Starts the server in \a mode (its one argument) and waits for its "ready".
+    bool start(const QString &mode, const QString &name, QString *error);
+
+    // What its probe says; ~0 if it does not answer.
+    qulonglong received() const;
+    qulonglong droppedLogMessages() const;
+
+    // CPU time (ns) the server has used so far, all its threads: QtDBus reads
+    // and writes the bus in a thread of its own.
+    double cpuNs() const;
+};
+
+// A far-end double (chirpdesk-double, walldesk-double) that records each call
+// it gets as one line of its log, written and flushed as the call arrives: a
+// call is complete once its line is there.
+struct RecordingDouble
+{
+    std::unique_ptr<ChildProcess> process;
+    qint64 pid = 0;
+    QString logPath;
+    QFile log;
+    qulonglong counted = 0; // lines of the log read so far
+    qulonglong expected = 0; // calls sent to it so far
+
+    RecordingDouble();
+    ~RecordingDouble();
+
+    // Starts \a program with its log at \a logPath and waits until it owns \a busName.
+    bool start(const QString &program, const QString &busName, const QString &logPath, QString *error);
+
+    // Waits until the double has recorded every call sent to it, reading its
+    // log as it grows.
+    bool awaitCounted();
+
+    // The log holds the calls sent, each one of \a method with \a arguments.
+    bool checkLog(const QString &method, const QVariantList &arguments) const;
+};
+
+// One entry method and its arguments, called on either side's name.
+struct EntryCall
+{
+    QString path, interface, method;
+    QVariantList arguments;
+
+    QDBusMessage message(const QString &service) const;
+};
+
+// One call on the session bus, until its reply; the same for both sides.
+bool callAndWait(const QDBusMessage &call);
+
+// The round trip of \a call to \a ours against \a bare: a warm-up, a check
+// that both answer and that one call reaches our receiver once and makes our
+// server build (and drop) one log line, then \a rounds calls to each side in
+// alternation, timed, and their medians, ratios and server CPU printed with
+// the verdict against \a target. False, with the reason on stderr, if a call
+// went wrong; \a ratio, if given, gets the ratio of the medians.
+bool measureEntryCall(const BusServer &ours, const BusServer &bare, const EntryCall &call, int rounds,
+                      double target, double *ratio = nullptr);
