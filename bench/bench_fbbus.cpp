@@ -1,0 +1,236 @@
+// Cost of the Facebook library's bus surfaces against bare QtDBus doing the
+// same transport, measured side by side in one run on the private session bus
+// of a Sandbox.
+//
+//   bench_fbbus                 full run, prints medians, rates and ratios
+//   bench_fbbus --quick         fewer calls and batches (a smoke run; noisier)
+//   --rounds=N                  entry calls per side and method (default 4000, --quick 800)
+//   --requests=N                feed requests per batch (default 500)
+//   --batches=N                 batches per side (default 10, --quick 3)
+//
+// 1. Entry call round trips. This process calls showItem(s) on
+//    com.brask.facebook.eventfeed /EventFeedMessage and openView(s, s) on
+//    com.brask.facebook /OpenView, served by FbMeego::FbUiMeego in a
+//    busbench-server --ours=facebook process (receivers connected to
+//    showFeedItem and openView), and waits for each reply; the bare side makes
+//    the same calls to com.example.bench.facebook, served by busbench-server
+//    --bare=facebook: the adaptors generated from the same interface
+//    descriptions, their parents' methods returning at once. Calls alternate
+//    between the two.
+//
+// 2. Feed requests per second. FbMeego::FbFeedsMeego::syncFromNetwork() (one
+//    "sync" sent through the generated proxy, reply dropped) against a bare
+//    asyncCall of the same method, reply dropped. The receiver is
+//    walldesk-double, the Facebook client application's stand-in
+//    (com.brask.walldesk at /walldesk), recording each call as a line of its
+//    log; a batch ends when every call of it is there.
+//
+// The sandbox bus has the phone's limit of pending replies per connection.
+// The servers and this process drop Qt's debug, info and warning messages in
+// a message handler (QuietLog): the log lines are built, as they are part of
+// our path, but not written anywhere.
+
+#include "busbench.h"
+#include "fbfeedsmeego.h"
+#include "quietlog.h"
+#include "sandbox.h"
+#include "timing.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const QString BareName = QStringLiteral("com.example.bench.facebook");
+const QString ItemId = QStringLiteral("10158245871234567_10158246001234567");
+const QString View = QStringLiteral("profile");
+const QString ProfileId = QStringLiteral("100004123456789");
+
+const QString WalldeskName = QStringLiteral("com.brask.walldesk");
+const QString WalldeskPath = QStringLiteral("/walldesk");
+const QString WalldeskInterface = QStringLiteral("com.brask.walldesk");
+const QString SyncMethod = QStringLiteral("sync");
+
+// ---------------------------------------------------------------------------
+// 2. Feed requests per second
+
+Q_NEVER_INLINE void oursRequests(FbMeego::FbFeedsMeego &feeds, int requests)
+{
+    for (int i = 0; i < requests; ++i)
+        feeds.syncFromNetwork();
+}
+
+Q_NEVER_INLINE void bareRequests(int requests)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (int i = 0; i < requests; ++i)
+        bus.asyncCall(QDBusMessage::createMethodCall(WalldeskName, WalldeskPath, WalldeskInterface, SyncMethod));
+}
+
+// One batch of \a requests, ours or bare, timed until the client's stand-in
+// has recorded them; gives its wall time in seconds.
+bool requestBatch(bool ours, int requests, FbMeego::FbFeedsMeego &feeds, RecordingDouble &walldesk,
+                  double *seconds)
+{
+    const Timing::Clock::time_point start = Timing::Clock::now();
+    if (ours)
+        oursRequests(feeds, requests);
+    else
+        bareRequests(requests);
+    walldesk.expected += requests;
+    if (!walldesk.awaitCounted())
+        return false;
+    *seconds = Timing::nsSince(start) / 1e9;
+    // Replies to the dropped calls, untimed.
+    QCoreApplication::processEvents();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Sandbox sandbox;
+    if (!sandbox.start()) {
+        std::fprintf(stderr, "sandbox: %s\n", qPrintable(sandbox.errorString()));
+        return 1;
+    }
+    QuietLog::install();
+    QCoreApplication app(argc, argv);
+
+    bool quickRun = false, usage = false;
+    int rounds = 0, requests = 500, batches = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--quick"))
+            quickRun = true;
+        else if (!std::strncmp(argv[i], "--rounds=", 9))
+            rounds = std::atoi(argv[i] + 9);
+        else if (!std::strncmp(argv[i], "--requests=", 11))
+            requests = std::atoi(argv[i] + 11);
+        else if (!std::strncmp(argv[i], "--batches=", 10))
+            batches = std::atoi(argv[i] + 10);
+        else
+            usage = true;
+    }
+    if (usage || rounds < 0 || requests <= 0 || batches < 0) {
+        std::fprintf(stderr, "usage: %s [--quick] [--rounds=N] [--requests=N] [--batches=N]\n", argv[0]);
+        return 2;
+    }
+    if (rounds == 0)
+        rounds = quickRun ? 800 : 4000;
+    if (batches == 0)
+        batches = quickRun ? 3 : 10;
+
+    QString error;
+    BusServer ours, bare;
+    RecordingDouble walldesk;
+    const QString walldeskLog = sandbox.rootPath() + QStringLiteral("/walldesk-calls.log");
+    if (!ours.start(QStringLiteral("--ours=facebook"), QStringLiteral("com.brask.facebook"), &error)
+        || !bare.start(QStringLiteral("--bare=facebook"), BareName, &error)
+        || !walldesk.start(QStringLiteral(WALLDESK_DOUBLE), WalldeskName, walldeskLog, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    QuietLog::setQuiet(true);
+
+    std::printf("Facebook bus surfaces: FbMeego::FbUiMeego and FbMeego::FbFeedsMeego vs bare QtDBus\n");
+    std::printf("sandbox %s, %d CPUs, load average %s; one private session bus for everything,\n"
+                "allowing 50000 pending replies per connection as the phone's session bus does\n",
+                qPrintable(sandbox.rootPath()), QThread::idealThreadCount(), qPrintable(Timing::loadAverage()));
+    std::printf("Qt debug/info/warning messages are dropped by a message handler in this process and in\n"
+                "the servers (our entry methods still build their log lines, nothing writes them out).\n\n");
+
+    // ---- 1. Entry call round trips
+    const double entryTarget = 1.10;
+    const struct
+    {
+        EntryCall call;
+        const char *shown, *ourName, *signal;
+    } entries[] = {
+        {{QStringLiteral("/EventFeedMessage"), QStringLiteral("com.brask.facebook.eventfeed"), QStringLiteral("showItem"),
+          {ItemId}},
+         "showItem(\"%1\")", "com.brask.facebook.eventfeed", "showFeedItem"},
+        {{QStringLiteral("/OpenView"), QStringLiteral("com.brask.facebook"), QStringLiteral("openView"),
+          {View, ProfileId}},
+         "openView(\"%1\", \"%2\")", "com.brask.facebook", "openView"},
+    };
+    double entryRatios[2] = {0, 0};
+    int step = 0;
+    for (const auto &entry : entries) {
+        ours.name = QLatin1String(entry.ourName);
+        QString shown = QLatin1String(entry.shown);
+        for (const QVariant &argument : entry.call.arguments)
+            shown = shown.arg(argument.toString());
+        std::printf("1.%d Entry call round trip: %s on %s, waiting for the reply\n", step + 1, qPrintable(shown),
+                    qPrintable(entry.call.path));
+        std::printf("   ours: %s, served by FbUiMeego in process %lld; a receiver on %s\n", entry.ourName,
+                    ours.pid, entry.signal);
+        std::printf("   bare: %s, the adaptor generated from the same interface description,\n"
+                    "         its parent's %s() returning at once, in process %lld\n",
+                    qPrintable(BareName), qPrintable(entry.call.method), bare.pid);
+        if (!measureEntryCall(ours, bare, entry.call, rounds, entryTarget, &entryRatios[step]))
+            return 1;
+        std::printf("\n");
+        ++step;
+    }
+
+    // ---- 2. Feed requests per second
+    FbMeego::FbFeedsMeego feeds;
+    std::printf("2. Feed requests: \"%s\" to %s %s, served by walldesk-double\n"
+                "   (process %lld), which records each call as a line of its log\n",
+                qPrintable(SyncMethod), qPrintable(WalldeskName), qPrintable(WalldeskPath),
+                walldesk.pid);
+    std::printf("   ours: FbFeedsMeego::syncFromNetwork() (a call by the generated proxy)\n"
+                "   bare: QDBusConnection::asyncCall of the same method\n"
+                "   A batch is %d requests, timed until the stand-in has recorded all of them;\n"
+                "   replies are dropped.\n",
+                requests);
+    std::fflush(stdout);
+
+    double warmSeconds = 0;
+    if (!requestBatch(true, 20, feeds, walldesk, &warmSeconds)
+        || !requestBatch(false, 20, feeds, walldesk, &warmSeconds))
+        return 1;
+    std::vector<double> oursSeconds, bareSeconds, rateRatios;
+    for (int batch = 0; batch < batches; ++batch) {
+        double o = 0, b = 0;
+        // Ours first in even batches, bare first in odd ones.
+        const bool oursFirst = batch % 2 == 0;
+        if (!requestBatch(oursFirst, requests, feeds, walldesk, oursFirst ? &o : &b)
+            || !requestBatch(!oursFirst, requests, feeds, walldesk, oursFirst ? &b : &o))
+            return 1;
+        oursSeconds.push_back(o);
+        bareSeconds.push_back(b);
+        rateRatios.push_back(b / o);
+    }
+    const double oursRate = requests / Timing::median(oursSeconds);
+    const double bareRate = requests / Timing::median(bareSeconds);
+    std::printf("\n   %d batches of %d per side, order alternating, after a warm-up batch of 20 each;\n"
+                "   medians over the batches\n",
+                batches, requests);
+    std::printf("   %8s %11s %11s %16s\n", "", "requests/s", "us/request", "batches (ms)");
+    std::printf("   %8s %11.0f %11.1f %7.1f-%-8.1f\n", "ours", oursRate, 1e6 / oursRate,
+                Timing::quantile(oursSeconds, 0.0) * 1e3, Timing::quantile(oursSeconds, 1.0) * 1e3);
+    std::printf("   %8s %11.0f %11.1f %7.1f-%-8.1f\n", "bare", bareRate, 1e6 / bareRate,
+                Timing::quantile(bareSeconds, 0.0) * 1e3, Timing::quantile(bareSeconds, 1.0) * 1e3);
+    std::printf("   (batches: fastest-slowest)\n");
+    std::printf("   ours/bare rate: %.3fx (paired %.3fx)\n", oursRate / bareRate, Timing::median(rateRatios));
+    if (!walldesk.checkLog(SyncMethod, {}))
+        return 1;
+    std::printf("   checked: the stand-in's log holds the %llu calls sent, each sync()\n", walldesk.expected);
+
+    std::printf("\nTarget ours/bare <= %.2f for the entry round trips: showItem %.3fx %s, openView %.3fx %s\n",
+                entryTarget, entryRatios[0], entryRatios[0] <= entryTarget ? "ok" : "OVER", entryRatios[1],
+                entryRatios[1] <= entryTarget ? "ok" : "OVER");
+    std::printf("%lu log messages dropped here, %llu in our entry server; load average now %s\n",
+                QuietLog::dropped(), ours.droppedLogMessages(), qPrintable(Timing::loadAverage()));
+    return 0;
+}
