@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# Installs the current build tree into a scratch prefix and uses libtwlink and
+# libfblink from there the way a program outside this project does:
+#   - for each library, the installed tree holds the library with its SONAME
+#     links, the public headers, the bus interfaces, the CMake package and the
+#     pkg-config file; the account data is there once for both;
+#   - each library exports its public classes and nothing else, and no symbol
+#     is exported by both;
+#   - consumer/ configures with find_package(TwLink) and find_package(FbLink)
+#     against the prefix, builds, runs and prints what expected-output.txt
+#     says: both libraries in one process, as the control panel loads them,
+#     each finding its own account in a store that holds one of each;
+#   - the same program builds from `pkg-config --cflags --libs twlink fblink`
+#     and prints the same.
+# Run by CTest, which passes the build's settings in the environment (see
+# CMakeLists.txt beside this file). Everything happens in a private temporary
+# directory that is removed at the end; the consumer runs on a bus of its own
+# (dbus-run-session) with an account store in that directory.
+set -euo pipefail
+
+for var in BUILD_DIR SOURCE_DIR CMAKE_COMMAND CXX PKG_CONFIG INSTALL_LIBDIR \
+           INSTALL_INCLUDEDIR ACCOUNTS_DATADIR VERSION SOVERSION; do
+    [[ -n "${!var:-}" ]] || { echo "install_libraries.sh: $var is not set" >&2; exit 2; }
+done
+for tool in ag-tool dbus-run-session nm objdump; do
+    command -v "$tool" >/dev/null || { echo "install_libraries.sh: $tool is missing (scripts/deps.sh)" >&2; exit 2; }
+done
+unset DESTDIR
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/social-install.XXXXXX")
+
+# `cmake --install` records what it installed in the build tree; leave the
+# record of the last real install as it was.
+manifest=$BUILD_DIR/install_manifest.txt
+[[ -e $manifest ]] && cp -p "$manifest" "$work/manifest.saved"
+cleanup() {
+    if [[ -e $work/manifest.saved ]]; then
+        cp -p "$work/manifest.saved" "$manifest"
+    else
+        rm -f "$manifest"
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# Runs a command with its output in a log, shown only when it fails.
+quiet() {
+    local log=$work/$1.log; shift
+    "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "FAIL: $*" >&2; exit 1; }
+}
+
+prefix=$work/prefix
+libdir=$prefix/$INSTALL_LIBDIR
+config_args=()
+[[ -n ${CONFIG:-} ]] && config_args=(--config "$CONFIG")
+
+libraries=(twlink fblink)
+
+# What library $1 installs and exports: its CMake package, public headers, bus
+# interface descriptions, and the demangled names it may export (the public
+# classes, their vtables and type information, and the meta-objects of its
+# enum namespaces).
+library_facts() {
+    case $1 in
+    twlink)
+        package=TwLink
+        headers=(twlink_export.h twservicetype.h twloginerror.h twplatformaccount.h
+                 twplatformfactory.h twplatformfeeds.h twplatformnotifications.h
+                 twplatformui.h twaccountmeego.h twfactorymeego.h twfeedsmeego.h
+                 twnotificationsmeego.h twuimeego.h positioninghandler.h)
+        interfaces=("$SOURCE_DIR"/dbus/com.brask.twitter.*.xml "$SOURCE_DIR"/dbus/com.brask.chirpdesk.xml)
+        public='^(TwPlatform::TwPlatform(Account|Factory|Feeds|Notifications|Ui)|TwMeego::(Tw(Account|Factory|Feeds|Notifications|Ui)Meego|PositioningHandler))(::|$)'
+        public+='|^(TwServiceType|TwLoginError)::staticMetaObject$'
+        ;;
+    fblink)
+        package=FbLink
+        headers=(fblink_export.h fbplatformaccount.h fbplatformfactory.h fbplatformfeeds.h
+                 fbplatformui.h fbaccountmeego.h fbfactorymeego.h fbfeedsmeego.h fbuimeego.h)
+        interfaces=("$SOURCE_DIR"/dbus/com.brask.facebook*.xml "$SOURCE_DIR"/dbus/com.brask.walldesk.xml)
+        public='^(FbPlatform::FbPlatform(Account|Factory|Feeds|Ui)|FbMeego::Fb(Account|Factory|Feeds|Ui)Meego)(::|$)'
+        ;;
+    *)
+        echo "install_libraries.sh: no facts about $1" >&2; exit 2
+        ;;
+    esac
+}
+
+echo "== cmake --install into $prefix"
+quiet install "$CMAKE_COMMAND" --install "$BUILD_DIR" --prefix "$prefix" "${config_args[@]}"
+
+for name in "${libraries[@]}"; do
+    library_facts "$name"
+
+    echo "== $name: installed files"
+    lib=$libdir/lib$name.so.$VERSION
+    [[ -f $lib && ! -L $lib ]] || fail "$lib is not a regular file"
+    [[ $(readlink "$libdir/lib$name.so.$SOVERSION" 2>/dev/null) == "lib$name.so.$VERSION" ]] \
+        || fail "lib$name.so.$SOVERSION does not link to lib$name.so.$VERSION"
+    [[ $(readlink "$libdir/lib$name.so" 2>/dev/null) == "lib$name.so.$SOVERSION" ]] \
+        || fail "lib$name.so does not link to lib$name.so.$SOVERSION"
+    soname=$(objdump -p "$lib" | awk '$1 == "SONAME" { print $2 }')
+    [[ $soname == "lib$name.so.$SOVERSION" ]] || fail "$name: SONAME is '$soname'"
+
+    for header in "${headers[@]}"; do
+        [[ -f $prefix/$INSTALL_INCLUDEDIR/$name/$header ]] || fail "$name: header $header not installed"
+    done
+
+    for xml in "${interfaces[@]}"; do
+        cmp -s "$xml" "$prefix/share/dbus-1/interfaces/$(basename "$xml")" \
+            || fail "$name: bus interface $(basename "$xml") not installed"
+    done
+
+    for file in "$package"Config.cmake "$package"ConfigVersion.cmake "$package"Targets.cmake; do
+        [[ -f $libdir/cmake/$package/$file ]] || fail "$name: $file not installed"
+    done
+    [[ -f $libdir/pkgconfig/$name.pc ]] || fail "$name.pc not installed"
+
+    # An installed package that names the build or source tree works only on
+    # this machine, and only until that tree goes away.
+    if grep -rlF -e "$BUILD_DIR" -e "$SOURCE_DIR" "$libdir/cmake/$package" "$libdir/pkgconfig/$name.pc"; then
+        fail "$name: the installed package files above name the build or source tree"
+    fi
+
+    echo "== $name: exported symbols"
+    # Nothing of the entry services' message objects and adaptors, the client
+    # proxies, the static account-store helper, nor the Qt, accounts or
+    # sign-on classes the library uses.
+    nm -DC --defined-only "$lib" | cut -d' ' -f3- | sort >"$work/$name.exports"
+    unexpected=()
+    while IFS= read -r symbol; do
+        base=$symbol
+        if [[ $base =~ ^((vtable|VTT|typeinfo|typeinfo\ name)\ for\ |(non-)?virtual\ thunk\ to\ )(.*)$ ]]; then
+            base=${BASH_REMATCH[4]}
+        fi
+        [[ $base =~ $public ]] || unexpected+=("$symbol")
+    done <"$work/$name.exports"
+    if ((${#unexpected[@]})); then
+        fail "lib$name exports symbols outside its public classes:"
+        printf '    %s\n' "${unexpected[@]}" >&2
+    fi
+    echo "$(wc -l <"$work/$name.exports") exported symbols checked"
+done
+
+# Both libraries are loaded into one process: a symbol that both export binds
+# to whichever comes first, and the other library silently runs foreign code.
+shared=$(comm -12 "$work/twlink.exports" "$work/fblink.exports")
+[[ -z $shared ]] || fail "exported by both libraries:"$'\n'"$shared"
+
+echo "== account data"
+for kind in providers services service_types; do
+    for src in "$SOURCE_DIR/data/accounts/$kind"/*; do
+        dst=$prefix/$ACCOUNTS_DATADIR/$kind/$(basename "$src")
+        cmp -s "$src" "$dst" || fail "$dst missing or differs from the source"
+    done
+done
+
+# The consumer's account store, read with the installed account data: one
+# Twitter and one Facebook account, made by another program as the account
+# settings would make them. libaccounts-glib writes only with a session bus.
+export ACCOUNTS=$work/accounts
+export AG_PROVIDERS=$prefix/$ACCOUNTS_DATADIR/providers
+export AG_SERVICES=$prefix/$ACCOUNTS_DATADIR/services
+export AG_SERVICE_TYPES=$prefix/$ACCOUNTS_DATADIR/service_types
+export AG_APPLICATIONS=$work/applications
+mkdir -p "$ACCOUNTS" "$AG_APPLICATIONS"
+quiet accounts dbus-run-session -- bash -c \
+    'ag-tool create-account twitter tw-consumer enable && ag-tool create-account facebook fb-consumer enable'
+
+run_consumer() {
+    local name=$1 exe=$2
+    local status=0
+    LD_LIBRARY_PATH=$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} dbus-run-session -- "$exe" \
+        >"$work/$name.out" 2>"$work/$name.err" || status=$?
+    if ((status)); then
+        cat "$work/$name.err" >&2
+        fail "$name exited with $status"
+    fi
+    if ! diff -u "$here/expected-output.txt" "$work/$name.out" >&2; then
+        fail "$name printed something else than expected-output.txt"
+    fi
+    local library resolved
+    for library in "${libraries[@]}"; do
+        resolved=$(LD_LIBRARY_PATH=$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} ldd "$exe" \
+                   | awk '$1 == "lib'"$library"'.so.'"$SOVERSION"'" { print $3 }')
+        [[ $resolved == "$libdir/"* ]] || fail "$name loads lib$library from '$resolved'"
+    done
+}
+
+echo "== find_package(TwLink) and find_package(FbLink) consumer"
+generator_args=()
+[[ -n ${CMAKE_GENERATOR:-} ]] && generator_args=(-G "$CMAKE_GENERATOR")
+quiet consumer-configure "$CMAKE_COMMAND" -S "$here/consumer" -B "$work/consumer" \
+    "${generator_args[@]}" -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF ${CONFIG:+-DCMAKE_BUILD_TYPE="$CONFIG"}
+for package in TwLink FbLink; do
+    found=$(sed -n "s/^${package}_DIR:PATH=//p" "$work/consumer/CMakeCache.txt")
+    [[ $found == "$libdir/cmake/$package" ]] || fail "find_package($package) found '$found'"
+done
+quiet consumer-build "$CMAKE_COMMAND" --build "$work/consumer" "${config_args[@]}"
+exe=$(find "$work/consumer" -name social-consumer -type f -perm -u+x | head -n1)
+[[ -n $exe ]] || { fail "social-consumer was not built"; exit 1; }
+run_consumer cmake-consumer "$exe"
+
+echo "== pkg-config consumer"
+export PKG_CONFIG_PATH=$libdir/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}
+for name in "${libraries[@]}"; do
+    pc_version=$("$PKG_CONFIG" --modversion "$name")
+    [[ $pc_version == "$VERSION" ]] || fail "pkg-config reports $name $pc_version"
+done
+flags=$("$PKG_CONFIG" --cflags --libs "${libraries[@]}")
+echo "pkg-config --cflags --libs ${libraries[*]}: $flags"
+# Qt is built with reduce_relocations and wants -fPIC from every user; its
+# pkg-config files do not say so.
+# shellcheck disable=SC2086
+quiet pkgconfig-build "$CXX" -std=c++17 -fPIC "$here/consumer/main.cpp" -o "$work/pc-consumer" $flags
+run_consumer pkgconfig-consumer "$work/pc-consumer"
+
+if ((failures)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all install checks passed"
