@@ -1,4 +1,5 @@
 #include "socialtest.h"
+#include "walldeskrig.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,6 +61,35 @@ private Q_SLOTS:
         QTest::newRow("sandbox junk") << QStringList{"sandbox", "--bogus"} << 2 << "unexpected \"--bogus\"";
         QTest::newRow("no account: status") << QStringList{"twitter", "status"} << 1 << "no Twitter account";
         QTest::newRow("no account: set") << QStringList{"twitter", "set", "events=1"} << 1 << "no Twitter account";
+
+        QTest::newRow("facebook: unknown verb") << QStringList{"facebook", "post"} << 2 << "bad verb";
+        QTest::newRow("facebook: get nothing") << QStringList{"facebook", "get"} << 2 << "bad verb";
+        QTest::newRow("facebook: get option") << QStringList{"facebook", "get", "--all"} << 2
+                                              << "\"--all\" is not a setting name";
+        QTest::newRow("facebook: no value") << QStringList{"facebook", "set", "chat"} << 2 << "expected KEY=VALUE";
+        QTest::newRow("facebook: no key") << QStringList{"facebook", "set", "=on"} << 2 << "expected KEY=VALUE";
+        QTest::newRow("facebook: bad value") << QStringList{"facebook", "set", "chat=maybe"} << 2
+                                             << "expected KEY=VALUE";
+        QTest::newRow("facebook: bad count") << QStringList{"facebook", "watch", "--count", "-1"} << 2 << "--count";
+        QTest::newRow("facebook: services") << QStringList{"facebook", "services"} << 2 << "bad verb";
+        QTest::newRow("facebook: services toggle") << QStringList{"facebook", "services", "toggle"} << 2
+                                                   << "enable|disable";
+        QTest::newRow("facebook: services extra") << QStringList{"facebook", "services", "enable", "IM", "x"} << 2
+                                                  << "bad verb";
+        QTest::newRow("facebook: login junk") << QStringList{"facebook", "login", "--silent"} << 2
+                                              << "unexpected \"--silent\"";
+        QTest::newRow("facebook: api key missing") << QStringList{"facebook", "login", "--api-key"} << 2
+                                                   << "unexpected \"--api-key\"";
+        QTest::newRow("facebook: logout extra") << QStringList{"facebook", "logout", "now"} << 2 << "bad verb";
+        QTest::newRow("facebook: serve junk") << QStringList{"facebook", "serve", "--all"} << 2 << "--count N";
+        QTest::newRow("facebook: sync extra") << QStringList{"facebook", "sync", "now"} << 2 << "bad arguments";
+        QTest::newRow("facebook: item-seen one") << QStringList{"facebook", "item-seen", "42"} << 2
+                                                 << "bad arguments";
+        for (const QStringList &verb : {QStringList{"status"}, QStringList{"get", "chat"}, QStringList{"set", "chat=1"},
+                                        QStringList{"services", "enable"}, QStringList{"login"},
+                                        QStringList{"logout"}})
+            QTest::newRow(qPrintable("facebook: no account: " + verb.first()))
+                << QStringList{"facebook"} + verb << 1 << "no Facebook account";
     }
 
     void badArguments()
@@ -79,6 +109,7 @@ private Q_SLOTS:
         QTest::newRow("socialctl") << QStringList{"--help"} << "Usage: socialctl [-v] <command>";
         QTest::newRow("twitter") << QStringList{"twitter", "--help"} << "Usage: socialctl twitter <verb>";
         QTest::newRow("twitter verb") << QStringList{"twitter", "watch", "--help"} << "Usage: socialctl twitter <verb>";
+        QTest::newRow("facebook") << QStringList{"facebook", "--help"} << "Usage: socialctl facebook <verb>";
         QTest::newRow("sandbox") << QStringList{"sandbox", "--help"} << "Usage: socialctl sandbox";
     }
 
@@ -131,6 +162,116 @@ private Q_SLOTS:
                                 "settingsChanged events false\n"
                                 "settingsChanged tw-notif-msg false\n"
                                 "accountRemoved\n"));
+    }
+
+    void facebookStatusGetSet()
+    {
+        const quint32 id = AgTool::createAccount(QStringLiteral("facebook"), QStringLiteral("Bea \"B\" Lee"), false);
+        Result result = socialctl({"facebook", "status"});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, QStringLiteral("Facebook account: Bea \"B\" Lee (id %1)\n"
+                                            "  enabled:     off\n"
+                                            "  IM service:  off\n").arg(id));
+
+        AgTool::setEnabled(id, true);
+        AgTool::setServiceEnabled(id, QStringLiteral("facebook-im"), true);
+        result = socialctl({"facebook", "status"});
+        QVERIFY(result.out.contains(QRegularExpression("enabled: +on\n  IM service: +on\n")));
+
+        result = socialctl({"facebook", "set", "chat-notify=off", "photo-sync=yes"});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, QStringLiteral("chat-notify=false\nphoto-sync=true\n"));
+        QCOMPARE(AgTool::value(id, QStringLiteral("bool:chat-notify")), QStringLiteral("0"));
+        QCOMPARE(AgTool::value(id, QStringLiteral("bool:photo-sync")), QStringLiteral("1"));
+
+        AgTool::setValue(id, QStringLiteral("bool:photo-sync"), QStringLiteral("0"));
+        result = socialctl({"facebook", "get", "photo-sync", "chat-notify", "never-written"});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, QStringLiteral("photo-sync=false\nchat-notify=false\nnever-written=true\n"));
+    }
+
+    void facebookServices()
+    {
+        const quint32 id = AgTool::createAccount(QStringLiteral("facebook"), QStringLiteral("Bea"), true);
+        const QStringList enabledServices = {QStringLiteral("list-enabled"), QString::number(id)};
+        Result result = socialctl({"facebook", "services", "enable"});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, QStringLiteral("enableService \"IM\": true\n"));
+        QVERIFY(AgTool::run(enabledServices).contains(QStringLiteral("facebook-im")));
+
+        result = socialctl({"facebook", "services", "disable", "IM"});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, QStringLiteral("disableService \"IM\": true\n"));
+        QVERIFY(!AgTool::run(enabledServices).contains(QStringLiteral("facebook-im")));
+
+        // Twitter's service type is no service of a Facebook account.
+        result = socialctl({"facebook", "services", "enable", "social"});
+        QCOMPARE(result.code, 3);
+        QCOMPARE(result.out, QStringLiteral("enableService \"social\": false\n"));
+    }
+
+    void facebookWatchPrintsSignals()
+    {
+        const quint32 id = AgTool::createAccount(QStringLiteral("facebook"), QStringLiteral("Bea"), true);
+        AgTool::setServiceEnabled(id, QStringLiteral("facebook-im"), true);
+        QProcess watch;
+        watch.start(QStringLiteral(SOCIALCTL), {"facebook", "watch", "--count", "6", "chat-notify"});
+        QVERIFY(watch.waitForReadyRead(10000));
+        QCOMPARE(watch.readLine(), QByteArray("watching the Facebook account \"Bea\"; keys: chat-notify\n"));
+
+        AgTool::setValue(id, QStringLiteral("bool:chat-notify"), QStringLiteral("0"));
+        // Another key changes unwatched.
+        AgTool::setValue(id, QStringLiteral("bool:photo-sync"), QStringLiteral("0"));
+        AgTool::setServiceEnabled(id, QStringLiteral("facebook-im"), false);
+        AgTool::setEnabled(id, false);
+        AgTool::deleteAccount(id);
+        QVERIFY(watch.waitForFinished(10000));
+        QCOMPARE(watch.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(watch.readAllStandardOutput()),
+                 QStringLiteral("settingsChanged chat-notify false\n"
+                                "serviceDisabled \"IM\"\n"
+                                "accountEnabled\n"
+                                "serviceDisabled \"IM\"\n"
+                                "accountDisabled\n"
+                                "accountRemoved\n"));
+    }
+
+    void facebookLogoutDeletesTheAccount()
+    {
+        const quint32 twitter = AgTool::createAccount(QStringLiteral("twitter"), QStringLiteral("Ann"), true);
+        const quint32 id = AgTool::createAccount(QStringLiteral("facebook"), QStringLiteral("Bea"), true);
+        const Result result = socialctl({"facebook", "logout"});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out,
+                 QStringLiteral("deleting the Facebook account \"Bea\" (id %1)\naccountRemoved\n").arg(id));
+        QCOMPARE(AgTool::accounts(), QStringList{QStringLiteral("%1 twitter").arg(twitter)});
+    }
+
+    void facebookRequestsAndReports()
+    {
+        // The client application is not running; the bus starts it on the first request.
+        WalldeskRig walldesk(Sandbox::instance());
+        QVERIFY2(walldesk.makeActivatable(), qPrintable(walldesk.errorString()));
+        QVERIFY(!walldesk.daemonRunning());
+        QCOMPARE(socialctl({"facebook", "sync"}).out, QStringLiteral("sent sync\n"));
+        QCOMPARE(socialctl({"facebook", "refresh"}).out, QStringLiteral("sent refreshEventFeed\n"));
+        QCOMPARE(socialctl({"facebook", "item-seen", "a b", ""}).out, QStringLiteral("sent itemSeen \"a b\" \"\"\n"));
+        const QList<WalldeskRig::Call> expected = {{"sync", {}}, {"refreshEventFeed", {}}, {"itemSeen", {"a b", ""}}};
+        QCOMPARE(walldesk.calls(), expected);
+
+        // What the application reports reaches "serve", which prints it.
+        QProcess serve;
+        serve.start(QStringLiteral(SOCIALCTL), {"facebook", "serve", "--count", "3"});
+        QVERIFY(serve.waitForReadyRead(10000));
+        QCOMPARE(serve.readLine(), QByteArray("serving 4 of 4 Facebook entry names\n"));
+        QVERIFY2(walldesk.emitSyncDone(QString()), qPrintable(walldesk.errorString()));
+        QVERIFY2(walldesk.emitSyncDone(QStringLiteral("network \"down\"")), qPrintable(walldesk.errorString()));
+        QVERIFY2(walldesk.emitCacheCleared(), qPrintable(walldesk.errorString()));
+        QVERIFY(serve.waitForFinished(10000));
+        QCOMPARE(serve.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(serve.readAllStandardOutput()),
+                 QStringLiteral("syncedFromNetwork \"\"\nsyncedFromNetwork \"network \\\"down\\\"\"\ncacheCleared\n"));
+        QVERIFY(walldesk.stopDaemon());
     }
 
     void watchStopsOnInterrupt()
@@ -190,6 +331,28 @@ private Q_SLOTS:
         QVERIFY(loginOutput.contains(token.left(4) + "..."));
         QVERIFY(!loginOutput.contains(token));
         QVERIFY(!loginOutput.contains(secret));
+    }
+
+    void facebookLoginInSandbox()
+    {
+        // The sandbox's sign-on double answers with a demo token, never printed whole.
+        const Result result = socialctl({"sandbox", "--", "sh", "-c",
+                                         "socialctl facebook login --api-key app-7 --secret-key s3cr3t && "
+                                         "ag-tool get-service 2 facebook-im string:social-uid && "
+                                         "cat \"$XDG_RUNTIME_DIR/signon-double/steering.json\" "
+                                         "\"$XDG_RUNTIME_DIR/signon-double/calls.jsonl\""});
+        QCOMPARE(result.code, 0);
+        const QStringList lines = result.out.split(QLatin1Char('\n'));
+        const QString json = lines.mid(3).join(QLatin1Char('\n'));
+        const QRegularExpression tokenPattern(R"re("AccessToken": \[\s*"QString",\s*"(\w+)")re");
+        const QString token = tokenPattern.match(json).captured(1);
+        QVERIFY2(token.size() == 64, qPrintable(json));
+        QCOMPARE(lines.mid(0, 3), QStringList({"signed in to Facebook as \"Demo Facebook\"",
+                                               "  access token: " + token.left(4) + "... (64 characters)",
+                                               "social-uid = facebook:Demo Facebook"}));
+        // The keys reached the sign-on plugin.
+        QVERIFY(json.contains("\"ApiKey\":[\"QString\",\"app-7\"]"));
+        QVERIFY(json.contains("\"SecretKey\":[\"QString\",\"s3cr3t\"]"));
     }
 };
 
