@@ -7,9 +7,12 @@ bold=$(tput bold 2>/dev/null || true); plain=$(tput sgr0 2>/dev/null || true)
 step=0
 say() { step=$((step + 1)); printf '\n%s%d. %s%s\n' "$bold" "$step" "$*" "$plain"; }
 run() { printf '   $'; printf ' %q' "$@"; printf '\n'; "$@" 2>&1 | sed 's/^/     /'; }
+run_shell() { printf '   $ %s\n' "$1"; bash -c "$1" 2>&1 | sed 's/^/     /'; }
 
 watch_log=$SOCIAL_SANDBOX/watch.log
 serve_log=$SOCIAL_SANDBOX/serve.log
+fb_watch_log=$SOCIAL_SANDBOX/facebook-watch.log
+fb_serve_log=$SOCIAL_SANDBOX/facebook-serve.log
 declare -A shown
 # Waits (up to 5 s) until $1 has a line matching $2, then shows its new lines prefixed with $3.
 expect_line() {
@@ -24,8 +27,11 @@ expect_line() {
 }
 expect_watch() { expect_line "$watch_log" "$1" watch; }
 expect_serve() { expect_line "$serve_log" "$1" serve; }
+expect_fb_watch() { expect_line "$fb_watch_log" "$1" watch; }
+expect_fb_serve() { expect_line "$fb_serve_log" "$1" serve; }
 
 twitter_id=$(ag-tool list-accounts | awk '$2 == "twitter" { print $1 }')
+facebook_id=$(ag-tool list-accounts | awk '$2 == "facebook" { print $1 }')
 
 say "The sandbox has its own session bus and a fresh account store with two accounts:"
 run ag-tool list-accounts
@@ -109,4 +115,83 @@ run socialctl twitter request suspend on
 run cat "$SOCIAL_SANDBOX/chirpdesk-calls.log"
 
 kill -INT "$serve_pid"; wait "$serve_pid" || true; trap - EXIT
+
+printf '\n%sFacebook%s\n' "$bold" "$plain"
+
+say "libfblink finds the Facebook account: its id, display name, and whether it and its \"IM\" service are enabled:"
+run socialctl facebook status
+
+say "Its boolean settings (a key that was never written reads as true); one is written and read back by ag-tool:"
+run socialctl facebook get chat-notify photo-sync
+run socialctl facebook set chat-notify=off
+run ag-tool get-account "$facebook_id" bool:chat-notify
+
+say "A watch on the Facebook account starts in the background:"
+socialctl facebook watch chat-notify > "$fb_watch_log" 2> "$SOCIAL_SANDBOX/facebook-watch.err" &
+fb_watch_pid=$!
+trap 'kill -INT $fb_watch_pid 2>/dev/null || true' EXIT
+expect_fb_watch '^watching'
+
+say "Another process (ag-tool) turns the watched setting back on; settingsChanged arrives:"
+run ag-tool update-account "$facebook_id" bool:chat-notify=1
+expect_fb_watch 'settingsChanged chat-notify true'
+
+say "The \"IM\" service is disabled and enabled again through the library; the watch sees the store's events:"
+run socialctl facebook services disable
+expect_fb_watch 'serviceDisabled "IM"'
+expect_fb_watch 'accountEnabled'
+run socialctl facebook services enable IM
+expect_fb_watch 'serviceEnabled "IM"'
+run socialctl facebook status
+
+say "Sign-in through the sign-on daemon, whose \"facebook\" plugin is a stand-in answering with a demo token:"
+run socialctl facebook login --api-key demo-app-key
+say "Sign-in wrote \"social-uid\" on the \"IM\" service; a separate process reads it:"
+run ag-tool get-service "$facebook_id" facebook-im string:social-uid
+
+say "A client application serves the Facebook entry names and prints every view request and client report:"
+socialctl facebook serve > "$fb_serve_log" 2> "$SOCIAL_SANDBOX/facebook-serve.err" &
+fb_serve_pid=$!
+trap 'kill -INT $fb_watch_pid $fb_serve_pid 2>/dev/null || true' EXIT
+expect_fb_serve '^serving'
+
+say "Other processes call the four names; each call arrives as its signal:"
+run gdbus call --session --dest com.brask.facebook.eventfeed --object-path /EventFeedMessage \
+    --method com.brask.facebook.eventfeed.showItem "post-5521"
+expect_fb_serve 'showFeedItem "post-5521"'
+run gdbus call --session --dest com.brask.facebook.openprofilefb --object-path /OpenProfileMessage \
+    --method com.brask.facebook.openprofilefb.openProfileFacebook "100004"
+expect_fb_serve 'showProfile "100004"'
+run gdbus call --session --dest com.brask.facebook.opencomposefb --object-path /OpenComposeMessage \
+    --method com.brask.facebook.opencomposefb.openComposeMessage "friend-42"
+expect_fb_serve 'showMessageCompose "friend-42"'
+run gdbus call --session --dest com.brask.facebook --object-path /OpenView \
+    --method com.brask.facebook.openView "" ""
+expect_fb_serve 'openView "" ""'
+
+say "A second client finds all four names taken (its debug output says so) and serves none:"
+run_shell 'timeout -s INT 1 socialctl -v facebook serve 2>&1 | grep -E "REGISTERED|^serving"'
+
+say "The Facebook client application is not running; the requests start it and arrive (it records each call):"
+run gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner com.brask.walldesk
+run socialctl facebook sync
+run socialctl facebook refresh
+run socialctl facebook item-seen post-5521 status
+run cat "$SOCIAL_SANDBOX/walldesk-calls.log"
+
+say "The application reports a finished sync and a cleared cache; the serving client gets both:"
+run gdbus call --session --dest com.brask.walldesk --object-path /control \
+    --method com.brask.walldeskdouble.Control.emitSyncDone ""
+expect_fb_serve 'syncedFromNetwork ""'
+run gdbus call --session --dest com.brask.walldesk --object-path /control \
+    --method com.brask.walldeskdouble.Control.emitCacheCleared
+expect_fb_serve 'cacheCleared'
+
+say "Last, sign-out deletes the account; the store reports it to socialctl and to the watch:"
+run socialctl facebook logout
+expect_fb_watch 'accountRemoved'
+run ag-tool list-accounts
+
+kill -INT "$fb_watch_pid" "$fb_serve_pid"; wait "$fb_watch_pid" "$fb_serve_pid" || true; trap - EXIT
 printf '\nThe demo is over; the sandbox and everything in it are gone.\n'
