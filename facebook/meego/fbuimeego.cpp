@@ -55,7 +55,10 @@ namespace FbMeego {
 FbUiMeego::FbUiMeego() : FbPlatform::FbPlatformUi(nullptr)
 {
     qDebug() << "FbUiMeego";
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // A session-bus connection of the library's own: the Twitter library
+    // serves objects at the same paths (/EventFeedMessage and others), and a
+    // process may hold both libraries' UI adapters. Peers see only the names.
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fblink-entry"));
     QDBusConnectionInterface *daemon = bus.interface();
 
     for (const EntryService &service : Services) {
