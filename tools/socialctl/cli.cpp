@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -137,6 +138,21 @@ void Cli::deliverOneWayCalls(const QString &receiver)
             QThread::msleep(20);
     }
     bus->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
+}
+
+void Cli::printServedNames(QTextStream &out, const QStringList &names, const QString &what)
+{
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    QStringList taken;
+    for (const QString &name : names) {
+        const QDBusReply<uint> pid = bus->servicePid(name);
+        if (!pid.isValid() || qint64(pid.value()) != QCoreApplication::applicationPid())
+            taken << name;
+    }
+    out << "serving " << names.size() - taken.size() << " of " << names.size() << " " << what;
+    if (!taken.isEmpty())
+        out << "; taken by another process: " << taken.join(QStringLiteral(", "));
+    out << Qt::endl;
 }
 
 EventLines::EventLines() : out(stdout) {}

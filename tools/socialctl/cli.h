@@ -53,6 +53,12 @@ public:
      * calls have left this process.
      */
     static void deliverOneWayCalls(const QString &receiver);
+    /*!
+     * Prints "serving N of M <what>" and the names of \a names that another
+     * process owns. A library may serve its names on a connection of its own:
+     * what counts is the process, not the connection.
+     */
+    static void printServedNames(QTextStream &out, const QStringList &names, const QString &what);
 };
 
 /*!

@@ -5,8 +5,6 @@
 #include "fbplatformui.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 
 namespace {
 
@@ -75,16 +73,7 @@ int FacebookBusCommand::serve(const QStringList &args)
             [this](const QString &err) { lines.print(QStringLiteral("syncedFromNetwork ") + Cli::quoted(err)); });
     connect(feeds, &Feeds::cacheCleared, this, [this] { lines.print(QStringLiteral("cacheCleared")); });
 
-    // Which names this process got, and which another process holds.
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QStringList served;
-    QStringList taken;
-    for (const QString &name : EntryNames)
-        (bus.interface()->serviceOwner(name).value() == bus.baseService() ? served : taken) << name;
-    out << "serving " << served.size() << " of " << EntryNames.size() << " Facebook entry names";
-    if (!taken.isEmpty())
-        out << "; taken by another process: " << taken.join(QStringLiteral(", "));
-    out << Qt::endl;
+    Cli::printServedNames(out, EntryNames, QStringLiteral("Facebook entry names"));
     return QCoreApplication::exec();
 }
 

@@ -7,8 +7,6 @@
 #include "twplatformui.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 
 namespace {
 
@@ -51,16 +49,7 @@ int TwitterBusCommand::serve(const QStringList &args)
     connect(ui, SIGNAL(showMentions()), this, SLOT(onShowMentions()));
     connect(ui, SIGNAL(showMention(QString)), this, SLOT(onShowMention(QString)));
 
-    // Which names this process got, and which another process holds.
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QStringList served;
-    QStringList taken;
-    for (const QString &name : EntryNames)
-        (bus.interface()->serviceOwner(name).value() == bus.baseService() ? served : taken) << name;
-    out << "serving " << served.size() << " of " << EntryNames.size() << " Twitter entry names";
-    if (!taken.isEmpty())
-        out << "; taken by another process: " << taken.join(QStringLiteral(", "));
-    out << Qt::endl;
+    Cli::printServedNames(out, EntryNames, QStringLiteral("Twitter entry names"));
     const int code = QCoreApplication::exec();
     delete TwMeego::TwFactoryMeego::getInstance();
     return code;
