@@ -61,8 +61,12 @@ FbAccountMeego::FbAccountMeego()
 
     if (!connect(manager, SIGNAL(enabledEvent(Accounts::AccountId)), this, SLOT(onEnabledEvent(Accounts::AccountId))))
         qCritical() << Q_FUNC_INFO << "failed to connect onEnabledEvent";
+    // The store reports this process's own removal from inside sync(): queued,
+    // accountRemoved() reaches receivers after remove() or logOut() returned,
+    // never re-entering the caller. A queued argument needs its type by name.
+    qRegisterMetaType<Accounts::AccountId>("Accounts::AccountId");
     if (!connect(manager, SIGNAL(accountRemoved(Accounts::AccountId)),
-                 this, SLOT(onAccountRemoved(Accounts::AccountId))))
+                 this, SLOT(onAccountRemoved(Accounts::AccountId)), Qt::QueuedConnection))
         qCritical() << Q_FUNC_INFO << "failed to connect onAccountRemoved";
     if (!connect(manager, SIGNAL(accountCreated(Accounts::AccountId)), this, SLOT(onAccountAdded(Accounts::AccountId))))
         qCritical() << Q_FUNC_INFO << "failed to connect onAccountAdded";
