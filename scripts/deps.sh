@@ -18,6 +18,8 @@ packages=(
     dbus-daemon dbus-bin
     # gdbus, a second bus client the tests and the demo call with
     libglib2.0-bin
+    # SQLite, for tests that reach into the account store's database
+    libsqlite3-dev
 )
 
 missing=()
