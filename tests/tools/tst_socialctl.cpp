@@ -1,3 +1,5 @@
+#include "signinrig.h"
+#include "signondouble.h"
 #include "socialtest.h"
 #include "walldeskrig.h"
 
@@ -331,6 +333,63 @@ private Q_SLOTS:
         QVERIFY(loginOutput.contains(token.left(4) + "..."));
         QVERIFY(!loginOutput.contains(token));
         QVERIFY(!loginOutput.contains(secret));
+    }
+
+    void facebookLogin_data()
+    {
+        // How the sign-on plugin answers, the options, and what socialctl makes of it.
+        QTest::addColumn<QString>("answer");   // a token, or "error N"
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");   // a line of it
+        QTest::addColumn<int>("uiPolicy");
+        const QString token = QStringLiteral("EAAGm0PX4ZCpsBAKZCZA");
+        const QString signedIn =
+            QStringLiteral("signed in to Facebook as \"Bea\"\n  access token: EAAG... (20 characters)\n");
+        QTest::newRow("signed in") << token << QStringList() << 0 << signedIn << QString() << 0;
+        QTest::newRow("renew") << token << QStringList{"--renew"} << 0 << signedIn << QString() << 1;
+        QTest::newRow("no interaction") << token << QStringList{"--no-interaction", "--renew"} << 0 << signedIn
+                                        << QString() << 2;
+        QTest::newRow("user cancelled") << "error 311" << QStringList() << 3 << QString()
+                                        << "socialctl: sign-in failed: user cancelled" << 0;
+        QTest::newRow("no network") << "error 307" << QStringList() << 3 << QString()
+                                    << "socialctl: sign-in failed (" << 0;
+        QTest::newRow("no token") << "" << QStringList() << 3 << QString() << "socialctl: sign-in failed (" << 0;
+    }
+
+    void facebookLogin()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, options);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(int, uiPolicy);
+        // The sign-on daemon of this test's sandbox, with the plugin double as the "facebook" method.
+        static const bool signOn = Sandbox::instance()->enableSignOn(SignOnDouble::pluginDir());
+        QVERIFY(signOn);
+        const quint32 identity = SignInRig::storeFacebookIdentity();
+        QVERIFY(identity);
+        const quint32 id = AgTool::createAccount(QStringLiteral("facebook"), QStringLiteral("Bea"), true);
+        AgTool::setValue(id, QStringLiteral("uint:CredentialsId"), QString::number(identity));
+        SignOnDouble::reset();
+        if (answer.startsWith(QLatin1String("error ")))
+            SignOnDouble::failWith(answer.mid(6).toInt(), QStringLiteral("refused"));
+        else
+            SignOnDouble::replyWith({{QStringLiteral("AccessToken"), answer}});
+
+        const Result result = socialctl(QStringList{"facebook", "login", "--api-key", "app-7"} + options);
+        QCOMPARE(result.code, code);
+        QCOMPARE(result.out, out);
+        QVERIFY2(result.err.contains(err), qPrintable(result.err));
+        QVERIFY(!result.err.contains(QLatin1String("user cancelled")) || answer == QLatin1String("error 311"));
+        const QList<SignOnDouble::Call> calls = SignOnDouble::calls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().method, QStringLiteral("facebook"));
+        QCOMPARE(calls.first().sessionData.value("ApiKey").toString(), QStringLiteral("app-7"));
+        QCOMPARE(calls.first().sessionData.value("UiPolicy").toInt(), uiPolicy);
+        QCOMPARE(calls.first().sessionData.value("RenewToken").toBool(), options.contains("--renew"));
     }
 
     void facebookLoginInSandbox()
