@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
 
@@ -42,7 +43,9 @@ QList<QJsonObject> events(const QString &kind)
 
 QString SignOnDouble::pluginDir()
 {
-    return QStringLiteral(SIGNON_DOUBLE_PLUGIN_DIR);
+    // The build tree's while it is there, else where the plugins are installed.
+    const QString built = QStringLiteral(SIGNON_DOUBLE_PLUGIN_DIR);
+    return QFileInfo::exists(built) ? built : QStringLiteral(SIGNON_DOUBLE_PLUGIN_DIR_INSTALLED);
 }
 
 void SignOnDouble::reset()
