@@ -122,19 +122,19 @@ say "libfblink finds the Facebook account: its id, display name, and whether it 
 run socialctl facebook status
 
 say "Its boolean settings (a key that was never written reads as true); one is written and read back by ag-tool:"
-run socialctl facebook get fb-notif-messages fb-notif-comments
-run socialctl facebook set fb-notif-messages=off
-run ag-tool get-account "$facebook_id" bool:fb-notif-messages
+run socialctl facebook get fb-notif_main fb-notif-msg fb-news_main
+run socialctl facebook set fb-notif-msg=off
+run ag-tool get-account "$facebook_id" bool:fb-notif-msg
 
 say "A watch on the Facebook account starts in the background:"
-socialctl facebook watch fb-notif-messages > "$fb_watch_log" 2> "$SOCIAL_SANDBOX/facebook-watch.err" &
+socialctl facebook watch fb-notif-msg > "$fb_watch_log" 2> "$SOCIAL_SANDBOX/facebook-watch.err" &
 fb_watch_pid=$!
 trap 'kill -INT $fb_watch_pid 2>/dev/null || true' EXIT
 expect_fb_watch '^watching'
 
 say "Another process (ag-tool) turns the watched setting back on; settingsChanged arrives:"
-run ag-tool update-account "$facebook_id" bool:fb-notif-messages=1
-expect_fb_watch 'settingsChanged fb-notif-messages true'
+run ag-tool update-account "$facebook_id" bool:fb-notif-msg=1
+expect_fb_watch 'settingsChanged fb-notif-msg true'
 
 say "The \"IM\" service is disabled and enabled again through the library; the watch sees the store's events:"
 run socialctl facebook services disable
