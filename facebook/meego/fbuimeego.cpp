@@ -1,5 +1,6 @@
 #include "fbuimeego.h"
 
+#include "busclaim.h"
 #include "eventfeedadaptor.h"
 #include "eventfeedmessage.h"
 #include "facebookadaptor.h"
@@ -10,7 +11,6 @@
 #include "openprofilemessage.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDebug>
 
 namespace {
@@ -59,33 +59,19 @@ FbUiMeego::FbUiMeego() : FbPlatform::FbPlatformUi(nullptr)
     // serves objects at the same paths (/EventFeedMessage and others), and a
     // process may hold both libraries' UI adapters. Peers see only the names.
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fblink-entry"));
-    QDBusConnectionInterface *daemon = bus.interface();
 
     for (const EntryService &service : Services) {
-        const QString name = QLatin1String(service.name);
-        if (daemon && daemon->isServiceRegistered(name).value()) {
+        const BusClaim::Outcome claim = BusClaim::claim(bus, QLatin1String(service.name));
+        if (claim == BusClaim::Taken) {
             qDebug() << "FbUiMeego" << service.registeredAlready;
             continue;
         }
-        QObject *message = service.create(this);
-
-        // Another process may take the name between the question above and
-        // this claim. That is the same outcome as a name taken before: skip
-        // the row. Any other failure to claim a name is fatal.
-        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claim =
-            daemon ? daemon->registerService(name, QDBusConnectionInterface::DontQueueService,
-                                             QDBusConnectionInterface::DontAllowReplacement)
-                   : QDBusReply<QDBusConnectionInterface::RegisterServiceReply>();
-        if (claim.isValid() && claim.value() == QDBusConnectionInterface::ServiceNotRegistered) {
-            qDebug() << "FbUiMeego" << service.registeredAlready;
-            delete message;
-            continue;
-        }
-        if (!claim.isValid() || claim.value() != QDBusConnectionInterface::ServiceRegistered) {
+        if (claim == BusClaim::Failed) {
             qDebug() << "FbUiMeego" << "REGISTER SERVICE FAILED";
             qFatal("Could not register service!");
         }
 
+        QObject *message = service.create(this);
         if (!bus.registerObject(QLatin1String(service.path), message, QDBusConnection::ExportAdaptors)) {
             qDebug() << "FbUiMeego" << "REGISTER OBJECT FAILED";
             qFatal("Could not register Chat object!");

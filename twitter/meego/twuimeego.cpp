@@ -1,5 +1,6 @@
 #include "twuimeego.h"
 
+#include "busclaim.h"
 #include "eventfeedadaptor.h"
 #include "eventfeedmessage.h"
 #include "opencomposemessage.h"
@@ -16,7 +17,6 @@
 #include "openprofiletwadaptor.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDebug>
 
 namespace {
@@ -65,33 +65,19 @@ TwUiMeego::TwUiMeego() : TwPlatform::TwPlatformUi(nullptr)
 {
     qDebug() << "TwUiMeego";
     QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusConnectionInterface *daemon = bus.interface();
 
     for (const EntryService &service : Services) {
-        const QString name = QLatin1String(service.name);
-        if (daemon && daemon->isServiceRegistered(name).value()) {
+        const BusClaim::Outcome claim = BusClaim::claim(bus, QLatin1String(service.name));
+        if (claim == BusClaim::Taken) {
             qDebug() << "TwUiMeego" << "REGISTERED ALREADY";
             continue;
         }
-        QObject *message = service.create(this);
-
-        // Another process may take the name between the question above and
-        // this claim. That is the same outcome as a name taken before: skip
-        // the row. Any other failure to claim a name is fatal.
-        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claim =
-            daemon ? daemon->registerService(name, QDBusConnectionInterface::DontQueueService,
-                                             QDBusConnectionInterface::DontAllowReplacement)
-                   : QDBusReply<QDBusConnectionInterface::RegisterServiceReply>();
-        if (claim.isValid() && claim.value() == QDBusConnectionInterface::ServiceNotRegistered) {
-            qDebug() << "TwUiMeego" << "REGISTERED ALREADY";
-            delete message;
-            continue;
-        }
-        if (!claim.isValid() || claim.value() != QDBusConnectionInterface::ServiceRegistered) {
+        if (claim == BusClaim::Failed) {
             qDebug() << "TwUiMeego" << "REGISTER SERVICE FAILED";
             qFatal("Could not register service!");
         }
 
+        QObject *message = service.create(this);
         if (!bus.registerObject(QLatin1String(service.path), message, QDBusConnection::ExportAdaptors)) {
             qDebug() << "TwUiMeego" << "REGISTER OBJECT FAILED";
             qFatal("%s", service.objectFailure);
