@@ -60,7 +60,7 @@ QString FacebookCommand::usage()
         "                       reports it gone\n"
         "%1"
         "\n"
-        "KEY is any boolean setting of the account, e.g. fb-notif-messages.\n"
+        "KEY is any boolean setting of the account, e.g. fb-notif-msg.\n"
         "Exit status: 0 done, 1 no Facebook account, 2 bad arguments, 3 failed.\n")
         .arg(FacebookBusCommand::usage());
 }
