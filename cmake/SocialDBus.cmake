@@ -27,3 +27,27 @@ function(social_add_dbus_adaptor sources xml basename)
     set_property(SOURCE ${impl} APPEND PROPERTY OBJECT_DEPENDS ${moc})
     set(${sources} ${${sources}} ${impl} ${header} ${moc} PARENT_SCOPE)
 endfunction()
+
+# social_add_entry_services(<sources-var> <xml-var> <row>...)
+#
+# The entry services of a library: each <row> is "<interface> <MessageObject>
+# <adaptor basename>". Adds to <sources-var> the generated adaptor and the
+# message object's meego/<messageobject>.{h,cpp}, and to <xml-var> the
+# interface description under dbus/, which the library installs.
+function(social_add_entry_services sources xmls)
+    set(dbusdir ${PROJECT_SOURCE_DIR}/dbus)
+    set(added_sources "")
+    set(added_xmls "")
+    foreach(row IN LISTS ARGN)
+        string(REGEX REPLACE " +" ";" row "${row}")
+        list(GET row 0 interface)
+        list(GET row 1 message)
+        list(GET row 2 adaptor)
+        string(TOLOWER ${message} header)
+        social_add_dbus_adaptor(added_sources ${dbusdir}/${interface}.xml ${adaptor})
+        list(APPEND added_sources meego/${header}.cpp meego/${header}.h)
+        list(APPEND added_xmls ${dbusdir}/${interface}.xml)
+    endforeach()
+    set(${sources} ${${sources}} ${added_sources} PARENT_SCOPE)
+    set(${xmls} ${${xmls}} ${added_xmls} PARENT_SCOPE)
+endfunction()
