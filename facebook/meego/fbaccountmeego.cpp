@@ -137,7 +137,8 @@ bool FbAccountMeego::isAccountEnabled()
     return account->enabled();
 }
 
-bool FbAccountMeego::isServiceEnabled(const QString &serviceType)
+// Only the first service of a type counts, however many the account has.
+bool FbAccountMeego::selectFirstService(const QString &serviceType)
 {
     if (!account) {
         qWarning() << "Account not setup!";
@@ -147,6 +148,13 @@ bool FbAccountMeego::isServiceEnabled(const QString &serviceType)
     if (services.isEmpty())
         return false;
     account->selectService(services.first());
+    return true;
+}
+
+bool FbAccountMeego::isServiceEnabled(const QString &serviceType)
+{
+    if (!selectFirstService(serviceType))
+        return false;
     const bool enabled = account->enabled();
     account->selectService();
     return enabled;
@@ -154,14 +162,8 @@ bool FbAccountMeego::isServiceEnabled(const QString &serviceType)
 
 bool FbAccountMeego::setServiceEnabled(const QString &serviceType, bool enabled)
 {
-    if (!account) {
-        qWarning() << "Account not setup!";
+    if (!selectFirstService(serviceType))
         return false;
-    }
-    const Accounts::ServiceList services = account->services(serviceType);
-    if (services.isEmpty())
-        return false;
-    account->selectService(services.first());
     account->setEnabled(enabled);
     account->selectService();
     account->sync();

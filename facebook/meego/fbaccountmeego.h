@@ -68,6 +68,7 @@ private Q_SLOTS:
 
 private:
     void takeAccount(Accounts::Account *newAccount);
+    bool selectFirstService(const QString &serviceType);
     Accounts::Watch *watch(const QString &key);
     void onSignInTimeout();
 
