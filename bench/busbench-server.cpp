@@ -16,8 +16,9 @@
 // whose methods return at once. Every mode serves a ServerProbe at /probe.
 // Qt's debug, info and warning messages are dropped by a message handler from
 // the start (QuietLog): our entry methods still build their log lines, but
-// nothing is written to a terminal or a file. Prints "ready" once its names
-// are owned; ends with SIGTERM or its parent.
+// nothing is written to a terminal or a file. Prints "ready" and the unique
+// name of its session connection, where the probe is, once its names are
+// owned; ends with SIGTERM or its parent.
 
 #include "bareentry.h"
 #include "barefacebookadaptor.h"
@@ -32,6 +33,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusReply>
 
 #include <cstdio>
 #include <cstring>
@@ -65,10 +67,12 @@ bool own(QDBusConnection &bus, const QString &name, QString *error)
     return true;
 }
 
-// True if the adapter made in this process claimed \a name.
+// True if the adapter made in this process claimed \a name. It may own its
+// names on a connection of its own: what counts is the process.
 bool owned(QDBusConnection &bus, const char *name)
 {
-    return bus.interface()->serviceOwner(QLatin1String(name)).value() == bus.baseService();
+    const QDBusReply<uint> pid = bus.interface()->servicePid(QLatin1String(name));
+    return pid.isValid() && qint64(pid.value()) == QCoreApplication::applicationPid();
 }
 
 }
@@ -130,7 +134,7 @@ int main(int argc, char **argv)
             return fail(error);
     }
 
-    std::printf("ready\n");
+    std::printf("ready %s\n", qPrintable(bus.baseService()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -52,10 +52,12 @@ bool BusServer::start(const QString &mode, const QString &name, QString *error)
             return false;
         }
     }
-    if (process->readLine().trimmed() != "ready") {
+    const QByteArray line = process->readLine().trimmed();
+    if (!line.startsWith("ready ")) {
         *error = QStringLiteral("busbench-server %1 said something else than \"ready\"").arg(mode);
         return false;
     }
+    probeName = QString::fromLatin1(line.mid(6));
     pid = process->processId();
     return true;
 }
@@ -63,13 +65,13 @@ bool BusServer::start(const QString &mode, const QString &name, QString *error)
 qulonglong BusServer::received() const
 {
     qulonglong value = 0;
-    return probe(name, "received", &value) ? value : ~0ull;
+    return probe(probeName, "received", &value) ? value : ~0ull;
 }
 
 qulonglong BusServer::droppedLogMessages() const
 {
     qulonglong value = 0;
-    return probe(name, "droppedLogMessages", &value) ? value : ~0ull;
+    return probe(probeName, "droppedLogMessages", &value) ? value : ~0ull;
 }
 
 double BusServer::cpuNs() const

@@ -18,6 +18,9 @@ struct BusServer
 {
     std::unique_ptr<ChildProcess> process;
     QString name;
+    // Its session connection, where the probe is: the entry names of ours may
+    // be owned by a connection the library opened for itself.
+    QString probeName;
     qint64 pid = 0;
 
     BusServer();
