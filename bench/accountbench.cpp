@@ -1,10 +1,12 @@
 #include "accountbench.h"
 
+#include "quietlog.h"
 #include "timing.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,9 @@
 #include <cstring>
 
 namespace {
+
+// Keeps the compiler from dropping the bare reads.
+volatile unsigned sink = 0;
 
 double elapsedNs(const std::function<void()> &work)
 {
@@ -83,6 +88,18 @@ bool AccountBenchOptions::parse(int argc, char **argv)
         return false;
     }
     return true;
+}
+
+void printAccountHeader(const char *title, const QString &root)
+{
+    std::printf("%s\n", title);
+    std::printf("sandbox %s, %d CPUs; times are medians, ours and bare alternate in every round\n",
+                qPrintable(root), QThread::idealThreadCount());
+    std::printf("Qt debug/info/warning messages are dropped by a message handler for the whole run:\n"
+                "the adapter still builds its log lines, nothing is written to the terminal.\n"
+                "ours/bare is the ratio of the medians; (paired) the median of the ratios of the\n"
+                "rounds.\n\n");
+    std::fflush(stdout);
 }
 
 int profileConstruction(const QString &root, const AccountBenchOptions &options,
@@ -221,4 +238,50 @@ bool StoreSizes::verdict(double target) const
                     ratio <= target ? "ok" : "OVER");
     }
     return within;
+}
+
+// ---------------------------------------------------------------------------
+
+PairedSamples measureSettings(const std::function<int()> &getSettings, Accounts::Account *account,
+                              const QStringList &keys, int storedKeys, int accounts, const char *noun,
+                              bool quick)
+{
+    account->selectService();
+    PairedSamples settings;
+    pairedRounds(
+        settings, settingsSamples(quick), 20,
+        [&] {
+            for (int i = 0; i < SettingsCallsPerSample; ++i)
+                sink = sink + getSettings();
+        },
+        [&] {
+            for (int i = 0; i < SettingsCallsPerSample; ++i) {
+                unsigned on = 0;
+                for (const QString &key : keys)
+                    on += account->valueAsBool(key, true);
+                sink = sink + on;
+            }
+        });
+
+    std::printf("\ngetSettings of %d keys (%d stored, %d absent) on a loaded account, %d %s accounts"
+                " in the store;\nbare: valueAsBool(key, true) for each key\n",
+                int(keys.size()), storedKeys, int(keys.size()) - storedKeys, accounts, noun);
+    std::printf("%8s %11s %11s %10s %9s\n", "samples", "ours (us)", "bare (us)", "ours/bare", "(paired)");
+    std::printf("%8d %11.3f %11.3f %9.3fx %8.3fx   (per call; %d calls per sample)\n", settings.rounds(),
+                settings.oursMedian() / SettingsCallsPerSample / 1e3,
+                settings.bareMedian() / SettingsCallsPerSample / 1e3, settings.ratio(), settings.pairedRatio(),
+                SettingsCallsPerSample);
+    return settings;
+}
+
+void printVerdict(const StoreSizes &sizes, const PairedSamples &settings)
+{
+    const double target = 1.2;
+    std::printf("\nTarget ours/bare <= %.2f:\n", target);
+    bool within = sizes.verdict(target);
+    within = within && settings.ratio() <= target;
+    std::printf("  getSettings:                 %.3fx %s\n", settings.ratio(),
+                settings.ratio() <= target ? "ok" : "OVER");
+    std::printf("%s; %lu log messages dropped\n", within ? "all within the target" : "OVER the target",
+                QuietLog::dropped());
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the account benchmarks share: paired rounds of our path and its bare
-// baseline, account stores filled in-process, and the sweep over store sizes
-// that measures a construction with 1, 100 and 1000 accounts in turns.
+// baseline, account stores filled in-process, the sweep over store sizes
+// that measures a construction with 1, 100 and 1000 accounts in turns, the
+// getSettings measurement, and the output's opening lines and verdict.
 
 #include <Accounts/Account>
 #include <Accounts/Manager>
@@ -10,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -50,6 +52,10 @@ struct AccountBenchOptions
     // False, with the usage printed, for a command line it does not know.
     bool parse(int argc, char **argv);
 };
+
+// The opening lines of an account benchmark's output: \a title, the sandbox
+// under \a root, and how the figures are taken.
+void printAccountHeader(const char *title, const QString &root);
 
 // The --profile run: a store of \a options.profiledAccounts under \a root,
 // filled by \a fill, then 20 constructions of the profiled side.
@@ -116,8 +122,28 @@ public:
     bool verdict(double target) const;
 
     const std::vector<Size> &sizes() const { return all; }
+    const Size &largest() const { return all.back(); }
 
 private:
     static const int Passes = 5;
     std::vector<Size> all;
 };
+
+// getSettings on one loaded account: a sample is this many calls on either side.
+const int SettingsCallsPerSample = 100;
+inline int settingsSamples(bool quick)
+{
+    return quick ? 100 : 500;
+}
+
+// Times \a getSettings (the adapter's call, giving the size of its answer)
+// against valueAsBool(key, true) for each of \a keys on \a account, whose
+// first \a storedKeys keys are stored, and prints the table. The account is
+// one of \a accounts in its store, named \a noun as in StoreSizes::print().
+PairedSamples measureSettings(const std::function<int()> &getSettings, Accounts::Account *account,
+                              const QStringList &keys, int storedKeys, int accounts, const char *noun,
+                              bool quick);
+
+// Every construction of \a sizes and \a settings against the target of the
+// account benchmarks, then the log messages dropped.
+void printVerdict(const StoreSizes &sizes, const PairedSamples &settings);

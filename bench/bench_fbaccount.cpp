@@ -32,7 +32,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QThread>
 
 #include <cstdio>
 
@@ -235,14 +234,8 @@ int main(int argc, char **argv)
     if (!options.profiled.isEmpty())
         return profileConstruction(sandbox.rootPath(), options, fillStore, constructAdapter, bareLookup);
 
-    std::printf("Facebook account adapter (FbMeego::FbAccountMeego) vs bare libaccounts-qt\n");
-    std::printf("sandbox %s, %d CPUs; times are medians, ours and bare alternate in every round\n",
-                qPrintable(sandbox.rootPath()), QThread::idealThreadCount());
-    std::printf("Qt debug/info/warning messages are dropped by a message handler for the whole run:\n"
-                "the adapter still builds its log lines, nothing is written to the terminal.\n"
-                "ours/bare is the ratio of the medians; (paired) the median of the ratios of the\n"
-                "rounds.\n\n");
-    std::fflush(stdout);
+    printAccountHeader("Facebook account adapter (FbMeego::FbAccountMeego) vs bare libaccounts-qt",
+                       sandbox.rootPath());
 
     StoreSizes sizes;
     const bool agree = sizes.prepare(
@@ -266,48 +259,16 @@ int main(int argc, char **argv)
     sizes.print("IM accts", "\"IM\"");
 
     // --- getSettings ----------------------------------------------------------
-    sizes.sizes().back().store->use();
-    const int callsPerSample = 100;
-    const int samples = options.quick ? 100 : 500;
+    sizes.largest().store->use();
     FbMeego::FbAccountMeego adapter;
     Accounts::Manager manager(ServiceType);
     Accounts::Account *account = firstFacebookAccount(&manager);
     if (!account || !sameAnswers(adapter, account))
         return 1;
-    account->selectService();
-    PairedSamples settings;
-    pairedRounds(
-        settings, samples, 20,
-        [&] {
-            for (int i = 0; i < callsPerSample; ++i)
-                sink = sink + adapter.getSettings(NotificationKeys).size();
-        },
-        [&] {
-            for (int i = 0; i < callsPerSample; ++i) {
-                unsigned on = 0;
-                for (const QString &key : NotificationKeys)
-                    on += account->valueAsBool(key, true);
-                sink = sink + on;
-            }
-        });
+    const PairedSamples settings = measureSettings(
+        [&] { return int(adapter.getSettings(NotificationKeys).size()); }, account, NotificationKeys,
+        StoredNotificationKeys, sizes.largest().accounts, "\"IM\"", options.quick);
 
-    std::printf("\ngetSettings of %d keys (%d stored, %d absent) on a loaded account, %d \"IM\" accounts"
-                " in the store;\nbare: valueAsBool(key, true) for each key\n",
-                int(NotificationKeys.size()), StoredNotificationKeys,
-                int(NotificationKeys.size()) - StoredNotificationKeys, sizes.sizes().back().accounts);
-    std::printf("%8s %11s %11s %10s %9s\n", "samples", "ours (us)", "bare (us)", "ours/bare", "(paired)");
-    std::printf("%8d %11.3f %11.3f %9.3fx %8.3fx   (per call; %d calls per sample)\n", settings.rounds(),
-                settings.oursMedian() / callsPerSample / 1e3, settings.bareMedian() / callsPerSample / 1e3,
-                settings.ratio(), settings.pairedRatio(), callsPerSample);
-
-    // --- verdict ----------------------------------------------------------------
-    const double target = 1.2;
-    std::printf("\nTarget ours/bare <= %.2f:\n", target);
-    bool within = sizes.verdict(target);
-    within = within && settings.ratio() <= target;
-    std::printf("  getSettings:                 %.3fx %s\n", settings.ratio(),
-                settings.ratio() <= target ? "ok" : "OVER");
-    std::printf("%s; %lu log messages dropped\n", within ? "all within the target" : "OVER the target",
-                QuietLog::dropped());
+    printVerdict(sizes, settings);
     return 0;
 }

@@ -40,11 +40,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QThread>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -106,28 +103,9 @@ int main(int argc, char **argv)
     QuietLog::install();
     QCoreApplication app(argc, argv);
 
-    bool quickRun = false, usage = false;
-    int rounds = 0, requests = 500, batches = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--quick"))
-            quickRun = true;
-        else if (!std::strncmp(argv[i], "--rounds=", 9))
-            rounds = std::atoi(argv[i] + 9);
-        else if (!std::strncmp(argv[i], "--requests=", 11))
-            requests = std::atoi(argv[i] + 11);
-        else if (!std::strncmp(argv[i], "--batches=", 10))
-            batches = std::atoi(argv[i] + 10);
-        else
-            usage = true;
-    }
-    if (usage || rounds < 0 || requests <= 0 || batches < 0) {
-        std::fprintf(stderr, "usage: %s [--quick] [--rounds=N] [--requests=N] [--batches=N]\n", argv[0]);
+    BusBenchOptions options;
+    if (!options.parse(argc, argv))
         return 2;
-    }
-    if (rounds == 0)
-        rounds = quickRun ? 800 : 4000;
-    if (batches == 0)
-        batches = quickRun ? 3 : 10;
 
     QString error;
     BusServer ours, bare;
@@ -141,42 +119,29 @@ int main(int argc, char **argv)
     }
     QuietLog::setQuiet(true);
 
-    std::printf("Facebook bus surfaces: FbMeego::FbUiMeego and FbMeego::FbFeedsMeego vs bare QtDBus\n");
-    std::printf("sandbox %s, %d CPUs, load average %s; one private session bus for everything,\n"
-                "allowing 50000 pending replies per connection as the phone's session bus does\n",
-                qPrintable(sandbox.rootPath()), QThread::idealThreadCount(), qPrintable(Timing::loadAverage()));
-    std::printf("Qt debug/info/warning messages are dropped by a message handler in this process and in\n"
-                "the servers (our entry methods still build their log lines, nothing writes them out).\n\n");
+    printBusHeader("Facebook bus surfaces: FbMeego::FbUiMeego and FbMeego::FbFeedsMeego vs bare QtDBus",
+                   sandbox.rootPath(), "our entry methods still build their log lines, nothing writes them out");
 
     // ---- 1. Entry call round trips
     const double entryTarget = 1.10;
     const struct
     {
         EntryCall call;
-        const char *shown, *ourName, *signal;
+        const char *ourName, *signal;
     } entries[] = {
-        {{QStringLiteral("/EventFeedMessage"), QStringLiteral("com.brask.facebook.eventfeed"), QStringLiteral("showItem"),
-          {ItemId}},
-         "showItem(\"%1\")", "com.brask.facebook.eventfeed", "showFeedItem"},
+        {{QStringLiteral("/EventFeedMessage"), QStringLiteral("com.brask.facebook.eventfeed"),
+          QStringLiteral("showItem"), {ItemId}},
+         "com.brask.facebook.eventfeed", "showFeedItem"},
         {{QStringLiteral("/OpenView"), QStringLiteral("com.brask.facebook"), QStringLiteral("openView"),
           {View, ProfileId}},
-         "openView(\"%1\", \"%2\")", "com.brask.facebook", "openView"},
+         "com.brask.facebook", "openView"},
     };
     double entryRatios[2] = {0, 0};
     int step = 0;
     for (const auto &entry : entries) {
         ours.name = QLatin1String(entry.ourName);
-        QString shown = QLatin1String(entry.shown);
-        for (const QVariant &argument : entry.call.arguments)
-            shown = shown.arg(argument.toString());
-        std::printf("1.%d Entry call round trip: %s on %s, waiting for the reply\n", step + 1, qPrintable(shown),
-                    qPrintable(entry.call.path));
-        std::printf("   ours: %s, served by FbUiMeego in process %lld; a receiver on %s\n", entry.ourName,
-                    ours.pid, entry.signal);
-        std::printf("   bare: %s, the adaptor generated from the same interface description,\n"
-                    "         its parent's %s() returning at once, in process %lld\n",
-                    qPrintable(BareName), qPrintable(entry.call.method), bare.pid);
-        if (!measureEntryCall(ours, bare, entry.call, rounds, entryTarget, &entryRatios[step]))
+        printEntryCall(QStringLiteral("1.%1").arg(step + 1), entry.call, ours, "FbUiMeego", entry.signal, bare);
+        if (!measureEntryCall(ours, bare, entry.call, options.rounds, entryTarget, &entryRatios[step]))
             return 1;
         std::printf("\n");
         ++step;
@@ -192,7 +157,7 @@ int main(int argc, char **argv)
                 "   bare: QDBusConnection::asyncCall of the same method\n"
                 "   A batch is %d requests, timed until the stand-in has recorded all of them;\n"
                 "   replies are dropped.\n",
-                requests);
+                options.requests);
     std::fflush(stdout);
 
     double warmSeconds = 0;
@@ -200,22 +165,22 @@ int main(int argc, char **argv)
         || !requestBatch(false, 20, feeds, walldesk, &warmSeconds))
         return 1;
     std::vector<double> oursSeconds, bareSeconds, rateRatios;
-    for (int batch = 0; batch < batches; ++batch) {
+    for (int batch = 0; batch < options.batches; ++batch) {
         double o = 0, b = 0;
         // Ours first in even batches, bare first in odd ones.
         const bool oursFirst = batch % 2 == 0;
-        if (!requestBatch(oursFirst, requests, feeds, walldesk, oursFirst ? &o : &b)
-            || !requestBatch(!oursFirst, requests, feeds, walldesk, oursFirst ? &b : &o))
+        if (!requestBatch(oursFirst, options.requests, feeds, walldesk, oursFirst ? &o : &b)
+            || !requestBatch(!oursFirst, options.requests, feeds, walldesk, oursFirst ? &b : &o))
             return 1;
         oursSeconds.push_back(o);
         bareSeconds.push_back(b);
         rateRatios.push_back(b / o);
     }
-    const double oursRate = requests / Timing::median(oursSeconds);
-    const double bareRate = requests / Timing::median(bareSeconds);
+    const double oursRate = options.requests / Timing::median(oursSeconds);
+    const double bareRate = options.requests / Timing::median(bareSeconds);
     std::printf("\n   %d batches of %d per side, order alternating, after a warm-up batch of 20 each;\n"
                 "   medians over the batches\n",
-                batches, requests);
+                options.batches, options.requests);
     std::printf("   %8s %11s %11s %16s\n", "", "requests/s", "us/request", "batches (ms)");
     std::printf("   %8s %11.0f %11.1f %7.1f-%-8.1f\n", "ours", oursRate, 1e6 / oursRate,
                 Timing::quantile(oursSeconds, 0.0) * 1e3, Timing::quantile(oursSeconds, 1.0) * 1e3);

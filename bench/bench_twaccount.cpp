@@ -21,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QStringList>
-#include <QThread>
 
 #include <cstdio>
 
@@ -183,14 +182,8 @@ int main(int argc, char **argv)
     if (!options.profiled.isEmpty())
         return profileConstruction(sandbox.rootPath(), options, fillStore, constructAdapter, bareLookup);
 
-    std::printf("Twitter account adapter (TwMeego::TwAccountMeego) vs bare libaccounts-qt\n");
-    std::printf("sandbox %s, %d CPUs; times are medians, ours and bare alternate in every round\n",
-                qPrintable(sandbox.rootPath()), QThread::idealThreadCount());
-    std::printf("Qt debug/info/warning messages are dropped by a message handler for the whole run:\n"
-                "the adapter still builds its log lines, nothing is written to the terminal.\n"
-                "ours/bare is the ratio of the medians; (paired) the median of the ratios of the\n"
-                "rounds.\n\n");
-    std::fflush(stdout);
+    printAccountHeader("Twitter account adapter (TwMeego::TwAccountMeego) vs bare libaccounts-qt",
+                       sandbox.rootPath());
 
     StoreSizes sizes;
     const bool agree = sizes.prepare(
@@ -212,65 +205,31 @@ int main(int argc, char **argv)
     sizes.print("twitter", "Twitter");
 
     // --- getSettings ----------------------------------------------------------
-    const BenchStore &largest = *sizes.sizes().back().store;
-    largest.use();
-    const int callsPerSample = 100;
-    const int samples = options.quick ? 100 : 500;
+    sizes.largest().store->use();
     TwMeego::TwAccountMeego adapter;
     Accounts::Manager manager(ServiceType);
     Accounts::Account *account = lastTwitterAccount(&manager);
     if (!account || !sameAnswers(adapter, account))
         return 1;
-    account->selectService();
-    PairedSamples settings;
-    pairedRounds(
-        settings, samples, 20,
-        [&] {
-            for (int i = 0; i < callsPerSample; ++i)
-                sink = sink + adapter.getSettings(NotificationKeys).size();
-        },
-        [&] {
-            for (int i = 0; i < callsPerSample; ++i) {
-                unsigned on = 0;
-                for (const QString &key : NotificationKeys)
-                    on += account->valueAsBool(key, true);
-                sink = sink + on;
-            }
-        });
+    const PairedSamples settings = measureSettings(
+        [&] { return int(adapter.getSettings(NotificationKeys).size()); }, account, NotificationKeys,
+        StoredNotificationKeys, sizes.largest().accounts, "Twitter", options.quick);
+
     // For scale: one stored and one absent key, bare.
     PairedSamples keys;
     pairedRounds(
-        keys, samples, 20,
+        keys, settingsSamples(options.quick), 20,
         [&] {
-            for (int i = 0; i < callsPerSample; ++i)
+            for (int i = 0; i < SettingsCallsPerSample; ++i)
                 sink = sink + account->valueAsBool(NotificationKeys.first(), true);
         },
         [&] {
-            for (int i = 0; i < callsPerSample; ++i)
+            for (int i = 0; i < SettingsCallsPerSample; ++i)
                 sink = sink + account->valueAsBool(NotificationKeys.last(), true);
         });
-
-    std::printf("\ngetSettings of %d keys (%d stored, %d absent) on a loaded account, %d Twitter"
-                " accounts in the store;\nbare: valueAsBool(key, true) for each key\n",
-                int(NotificationKeys.size()), StoredNotificationKeys,
-                int(NotificationKeys.size()) - StoredNotificationKeys, largest.count(TwitterProvider));
-    std::printf("%8s %11s %11s %10s %9s\n", "samples", "ours (us)", "bare (us)", "ours/bare",
-                "(paired)");
-    std::printf("%8d %11.3f %11.3f %9.3fx %8.3fx   (per call; %d calls per sample)\n",
-                settings.rounds(), settings.oursMedian() / callsPerSample / 1e3,
-                settings.bareMedian() / callsPerSample / 1e3, settings.ratio(),
-                settings.pairedRatio(), callsPerSample);
     std::printf("  bare valueAsBool alone: stored key %.3f us, absent key %.3f us\n",
-                keys.oursMedian() / callsPerSample / 1e3, keys.bareMedian() / callsPerSample / 1e3);
+                keys.oursMedian() / SettingsCallsPerSample / 1e3, keys.bareMedian() / SettingsCallsPerSample / 1e3);
 
-    // --- verdict ----------------------------------------------------------------
-    const double target = 1.2;
-    std::printf("\nTarget ours/bare <= %.2f:\n", target);
-    bool within = sizes.verdict(target);
-    within = within && settings.ratio() <= target;
-    std::printf("  getSettings:                 %.3fx %s\n", settings.ratio(),
-                settings.ratio() <= target ? "ok" : "OVER");
-    std::printf("%s; %lu log messages dropped\n",
-                within ? "all within the target" : "OVER the target", QuietLog::dropped());
+    printVerdict(sizes, settings);
     return 0;
 }

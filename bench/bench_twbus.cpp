@@ -53,9 +53,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -79,14 +76,6 @@ const QString DaemonMethod = QStringLiteral("refreshEventFeed");
 
 
 using Clock = Timing::Clock;
-
-// CPU time (ns) of this process, all threads.
-double cpuNs()
-{
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
 
 // Minor page faults of this process so far: after a fork, each page the
 // parent writes before the child has called exec is copied first.
@@ -204,7 +193,7 @@ struct RequestSamples
 bool requestBatch(Side side, int requests, TwMeego::TwFeedsMeego &feeds, RecordingDouble &daemon, const QString &script,
                   const QByteArray &comm, double *seconds, double *cpuSeconds)
 {
-    const double cpu = cpuNs();
+    const double cpu = Timing::processCpuNs();
     const Clock::time_point start = Clock::now();
     switch (side) {
     case Ours:
@@ -226,7 +215,7 @@ bool requestBatch(Side side, int requests, TwMeego::TwFeedsMeego &feeds, Recordi
             return false;
     }
     *seconds = Timing::nsSince(start) / 1e9;
-    *cpuSeconds = (cpuNs() - cpu) / 1e9;
+    *cpuSeconds = (Timing::processCpuNs() - cpu) / 1e9;
     if (side != Bare && !awaitScripts(requests, comm))
         return false;
     // Replies to the dropped calls, untimed.
@@ -271,34 +260,10 @@ int main(int argc, char **argv)
     QuietLog::install();
     QCoreApplication app(argc, argv);
 
-    bool quickRun = false, usage = false;
-    int rounds = 0, requests = 500, batches = 0;
-    QString script;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--quick"))
-            quickRun = true;
-        else if (!std::strncmp(argv[i], "--rounds=", 9))
-            rounds = std::atoi(argv[i] + 9);
-        else if (!std::strncmp(argv[i], "--requests=", 11))
-            requests = std::atoi(argv[i] + 11);
-        else if (!std::strncmp(argv[i], "--batches=", 10))
-            batches = std::atoi(argv[i] + 10);
-        else if (!std::strncmp(argv[i], "--script=", 9))
-            script = QString::fromLocal8Bit(argv[i] + 9);
-        else
-            usage = true;
-    }
-    if (usage || rounds < 0 || requests <= 0 || batches < 0) {
-        std::fprintf(stderr,
-                     "usage: %s [--quick] [--rounds=N] [--requests=N] [--batches=N] [--script=PATH]\n",
-                     argv[0]);
+    BusBenchOptions options;
+    if (!options.parse(argc, argv, true))
         return 2;
-    }
-    if (rounds == 0)
-        rounds = quickRun ? 800 : 4000;
-    if (batches == 0)
-        batches = quickRun ? 3 : 10;
-
+    QString script = options.script;
     if (script.isEmpty())
         script = writeTrivialScript(sandbox.rootPath());
     if (script.isEmpty() || !QFileInfo(script).isExecutable()) {
@@ -328,23 +293,13 @@ int main(int argc, char **argv)
     }
     QuietLog::setQuiet(true);
 
-    std::printf("Twitter bus surfaces: TwMeego::TwUiMeego and TwMeego::TwFeedsMeego vs bare QtDBus\n");
-    std::printf("sandbox %s, %d CPUs, load average %s; one private session bus for everything,\n"
-                "allowing 50000 pending replies per connection as the phone's session bus does\n",
-                qPrintable(sandbox.rootPath()), QThread::idealThreadCount(), qPrintable(Timing::loadAverage()));
-    std::printf("Qt debug/info/warning messages are dropped by a message handler in this process and in\n"
-                "the servers (our showItem still builds its log line, nothing writes it out).\n\n");
+    printBusHeader("Twitter bus surfaces: TwMeego::TwUiMeego and TwMeego::TwFeedsMeego vs bare QtDBus",
+                   sandbox.rootPath(), "our showItem still builds its log line, nothing writes it out");
 
     // ---- 1. Entry call round trip
-    std::printf("1. Entry call round trip: showItem(\"%s\") on %s, waiting for the reply\n",
-                qPrintable(ItemId), qPrintable(EntryPath));
-    std::printf("   ours: %s, served by TwUiMeego in process %lld; a receiver on showFeedItem\n",
-                qPrintable(EntryName), ours.pid);
-    std::printf("   bare: %s, the adaptor generated from the same interface description,\n"
-                "         its parent's showItem() returning at once, in process %lld\n",
-                qPrintable(BareEntryName), bare.pid);
     const EntryCall showItem{EntryPath, EntryInterface, QStringLiteral("showItem"), {ItemId}};
-    if (!measureEntryCall(ours, bare, showItem, rounds, 1.10))
+    printEntryCall(QStringLiteral("1."), showItem, ours, "TwUiMeego", "showFeedItem", bare);
+    if (!measureEntryCall(ours, bare, showItem, options.rounds, 1.10))
         return 1;
     std::printf("\n");
 
@@ -361,7 +316,7 @@ int main(int argc, char **argv)
                 "   both:   QProcess::startDetached(script), then the bare call: ours written directly\n"
                 "   A batch is %d requests, timed until the daemon has recorded all of them, or for\n"
                 "   script until the last start returned; replies are dropped.\n",
-                requests);
+                options.requests);
     std::fflush(stdout);
 
     // Warm-up: one small batch per side.
@@ -373,12 +328,12 @@ int main(int argc, char **argv)
     RequestSamples r;
     const Side forward[Sides] = {Ours, Bare, ScriptOnly, BareBoth};
     const Side backward[Sides] = {BareBoth, ScriptOnly, Bare, Ours};
-    for (int batch = 0; batch < batches; ++batch) {
+    for (int batch = 0; batch < options.batches; ++batch) {
         const Side *order = batch % 2 == 0 ? forward : backward;
         for (int i = 0; i < Sides; ++i) {
             double seconds = 0, cpuSeconds = 0;
             const long faults = minorFaults();
-            if (!requestBatch(order[i], requests, feeds, daemon, script, comm, &seconds, &cpuSeconds))
+            if (!requestBatch(order[i], options.requests, feeds, daemon, script, comm, &seconds, &cpuSeconds))
                 return 1;
             r.minorFaults[order[i]].push_back(double(minorFaults() - faults));
             r.seconds[order[i]].push_back(seconds);
@@ -388,14 +343,14 @@ int main(int argc, char **argv)
     double perRequestUs[Sides], rate[Sides], cpuPerRequestUs[Sides], faultsPerRequest[Sides];
     for (int side = 0; side < Sides; ++side) {
         const double seconds = Timing::median(r.seconds[side]);
-        rate[side] = requests / seconds;
-        perRequestUs[side] = seconds / requests * 1e6;
-        cpuPerRequestUs[side] = Timing::median(r.cpuSeconds[side]) / requests * 1e6;
-        faultsPerRequest[side] = Timing::median(r.minorFaults[side]) / requests;
+        rate[side] = options.requests / seconds;
+        perRequestUs[side] = seconds / options.requests * 1e6;
+        cpuPerRequestUs[side] = Timing::median(r.cpuSeconds[side]) / options.requests * 1e6;
+        faultsPerRequest[side] = Timing::median(r.minorFaults[side]) / options.requests;
     }
     std::printf("\n   %d batches of %d per side, order rotating, after a warm-up batch of 20 each;\n"
                 "   medians over the batches\n",
-                batches, requests);
+                options.batches, options.requests);
     std::printf("   %8s %11s %11s %13s %13s %16s\n", "", "requests/s", "us/request", "CPU us/req",
                 "faults/req", "batches (ms)");
     for (int side = 0; side < Sides; ++side)

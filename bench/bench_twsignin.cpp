@@ -56,7 +56,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -96,14 +95,6 @@ QVariantMap sessionParameters()
 }
 
 using Clock = Timing::Clock;
-
-// CPU time of this process, all threads (the client side of a sign-in).
-double cpuNs()
-{
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
 
 // What one sign-in ended with, on either side.
 struct Outcome
@@ -517,19 +508,19 @@ int main(int argc, char **argv)
     Samples s;
     int failures = 0;
     auto timeOurs = [&] {
-        const double cpu = cpuNs();
+        const double cpu = Timing::processCpuNs();
         const Clock::time_point start = Clock::now();
         oursSignIn(ours);
         s.ours.push_back(Timing::nsSince(start));
-        s.oursCpu.push_back(cpuNs() - cpu);
+        s.oursCpu.push_back(Timing::processCpuNs() - cpu);
         failures += !ours.outcome.ok();
     };
     auto timeBare = [&] {
-        const double cpu = cpuNs();
+        const double cpu = Timing::processCpuNs();
         const Clock::time_point start = Clock::now();
         bareSignIn(bare);
         s.bare.push_back(Timing::nsSince(start));
-        s.bareCpu.push_back(cpuNs() - cpu);
+        s.bareCpu.push_back(Timing::processCpuNs() - cpu);
         s.bareInfo.push_back(bare.infoNs);
         s.bareProcess.push_back(bare.processNs);
         s.bareWrites.push_back(bare.writesNs);

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -36,6 +38,46 @@ struct EntrySamples
 };
 
 } // namespace
+
+bool BusBenchOptions::parse(int argc, char **argv, bool takesScript)
+{
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--quick"))
+            quick = true;
+        else if (!std::strncmp(argv[i], "--rounds=", 9))
+            rounds = std::atoi(argv[i] + 9);
+        else if (!std::strncmp(argv[i], "--requests=", 11))
+            requests = std::atoi(argv[i] + 11);
+        else if (!std::strncmp(argv[i], "--batches=", 10))
+            batches = std::atoi(argv[i] + 10);
+        else if (takesScript && !std::strncmp(argv[i], "--script=", 9))
+            script = QString::fromLocal8Bit(argv[i] + 9);
+        else
+            usage = true;
+    }
+    if (usage || rounds < 0 || requests <= 0 || batches < 0) {
+        std::fprintf(stderr, "usage: %s [--quick] [--rounds=N] [--requests=N] [--batches=N]%s\n", argv[0],
+                     takesScript ? " [--script=PATH]" : "");
+        return false;
+    }
+    if (rounds == 0)
+        rounds = quick ? 800 : 4000;
+    if (batches == 0)
+        batches = quick ? 3 : 10;
+    return true;
+}
+
+void printBusHeader(const char *title, const QString &root, const char *stillBuilt)
+{
+    std::printf("%s\n", title);
+    std::printf("sandbox %s, %d CPUs, load average %s; one private session bus for everything,\n"
+                "allowing 50000 pending replies per connection as the phone's session bus does\n",
+                qPrintable(root), QThread::idealThreadCount(), qPrintable(Timing::loadAverage()));
+    std::printf("Qt debug/info/warning messages are dropped by a message handler in this process and in\n"
+                "the servers (%s).\n\n",
+                stillBuilt);
+}
 
 BusServer::BusServer() = default;
 BusServer::~BusServer() = default;
@@ -161,6 +203,21 @@ QDBusMessage EntryCall::message(const QString &service) const
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
     call.setArguments(arguments);
     return call;
+}
+
+void printEntryCall(const QString &step, const EntryCall &call, const BusServer &ours, const char *servedBy,
+                    const char *signal, const BusServer &bare)
+{
+    QStringList arguments;
+    for (const QVariant &argument : call.arguments)
+        arguments << QLatin1Char('"') + argument.toString() + QLatin1Char('"');
+    std::printf("%s Entry call round trip: %s(%s) on %s, waiting for the reply\n", qPrintable(step),
+                qPrintable(call.method), qPrintable(arguments.join(QStringLiteral(", "))), qPrintable(call.path));
+    std::printf("   ours: %s, served by %s in process %lld; a receiver on %s\n", qPrintable(ours.name), servedBy,
+                ours.pid, signal);
+    std::printf("   bare: %s, the adaptor generated from the same interface description,\n"
+                "         its parent's %s() returning at once, in process %lld\n",
+                qPrintable(bare.name), qPrintable(call.method), bare.pid);
 }
 
 Q_NEVER_INLINE bool callAndWait(const QDBusMessage &call)

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the bus benchmarks share: the busbench-server processes they start,
-// the servers' probes, and the entry call round trip, timed against a bare
-// server alternately.
+// What the bus benchmarks share: their command line and opening lines, the
+// busbench-server processes they start, the servers' probes, and the entry
+// call round trip, timed against a bare server alternately.
 
 #include <QDBusMessage>
 #include <QFile>
@@ -12,6 +12,27 @@
 #include <memory>
 
 class ChildProcess;
+
+// The command line of a bus benchmark:
+//   (none)              full run
+//   --quick             fewer calls and batches (a smoke run; noisier)
+//   --rounds=N          entry calls per side (default 4000, --quick 800)
+//   --requests=N        requests per batch (default 500)
+//   --batches=N         batches per side (default 10, --quick 3)
+//   --script=PATH       only where parse() is told the benchmark takes one
+struct BusBenchOptions
+{
+    bool quick = false;
+    int rounds = 0, requests = 500, batches = 0;
+    QString script;
+
+    // False, with the usage printed, for a command line it does not know.
+    bool parse(int argc, char **argv, bool takesScript = false);
+};
+
+// The opening lines of a bus benchmark's output: \a title, the sandbox under
+// \a root, and that Qt's log messages are dropped, though \a stillBuilt.
+void printBusHeader(const char *title, const QString &root, const char *stillBuilt);
 
 // A busbench-server child, reached by a well-known name it owns.
 struct BusServer
@@ -72,6 +93,11 @@ struct EntryCall
 
     QDBusMessage message(const QString &service) const;
 };
+
+// Prints what step \a step (e.g. "1.") measures: \a call to \a ours, served by
+// \a servedBy with a receiver on \a signal, and to \a bare.
+void printEntryCall(const QString &step, const EntryCall &call, const BusServer &ours, const char *servedBy,
+                    const char *signal, const BusServer &bare);
 
 // One call on the session bus, until its reply; the same for both sides.
 bool callAndWait(const QDBusMessage &call);

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <ctime>
 
 double Timing::median(std::vector<double> values)
 {
@@ -19,6 +20,13 @@ double Timing::quantile(std::vector<double> values, double q)
         return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, size_t(q * double(values.size())))];
+}
+
+double Timing::processCpuNs()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
 QString Timing::loadAverage()

@@ -5,7 +5,8 @@
 #include <chrono>
 #include <vector>
 
-// Wall-clock readings, their statistics and the machine's load, as the benchmarks take them.
+// Wall-clock and CPU readings, their statistics and the machine's load, as the
+// benchmarks take them.
 class Timing
 {
 public:
@@ -23,6 +24,9 @@ public:
 
     // The value below which a fraction \a q of \a values lies (nearest rank); 0 for none.
     static double quantile(std::vector<double> values, double q);
+
+    // CPU time (ns) of this process so far, all threads.
+    static double processCpuNs();
 
     // The 1-minute load average: other work on the machine shows in the timings.
     static QString loadAverage();
