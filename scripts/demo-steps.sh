@@ -25,6 +25,14 @@ expect_line() {
     shown[$file]=$(wc -l < "$file")
     grep -q -- "$pattern" "$file" || { echo "   (\"$pattern\" did not come)"; exit 1; }
 }
+# Waits (up to 5 s) until $1 has at least $2 lines: a one-way call has left its sender when the
+# sender returns, but the receiver records it a moment later.
+wait_for_lines() {
+    for _ in $(seq 50); do
+        [ "$(wc -l < "$1" 2>/dev/null || echo 0)" -ge "$2" ] && return
+        sleep 0.1
+    done
+}
 expect_watch() { expect_line "$watch_log" "$1" watch; }
 expect_serve() { expect_line "$serve_log" "$1" serve; }
 expect_fb_watch() { expect_line "$fb_watch_log" "$1" watch; }
@@ -112,6 +120,7 @@ run gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesk
 run socialctl twitter request refresh
 run socialctl twitter request delete-tweet 1093847561
 run socialctl twitter request suspend on
+wait_for_lines "$SOCIAL_SANDBOX/chirpdesk-calls.log" 3
 run cat "$SOCIAL_SANDBOX/chirpdesk-calls.log"
 
 kill -INT "$serve_pid"; wait "$serve_pid" || true; trap - EXIT
@@ -178,6 +187,7 @@ run gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesk
 run socialctl facebook sync
 run socialctl facebook refresh
 run socialctl facebook item-seen post-5521 status
+wait_for_lines "$SOCIAL_SANDBOX/walldesk-calls.log" 3
 run cat "$SOCIAL_SANDBOX/walldesk-calls.log"
 
 say "The application reports a finished sync and a cleared cache; the serving client gets both:"

@@ -259,6 +259,8 @@ private Q_SLOTS:
         QCOMPARE(socialctl({"facebook", "refresh"}).out, QStringLiteral("sent refreshEventFeed\n"));
         QCOMPARE(socialctl({"facebook", "item-seen", "a b", ""}).out, QStringLiteral("sent itemSeen \"a b\" \"\"\n"));
         const QList<WalldeskRig::Call> expected = {{"sync", {}}, {"refreshEventFeed", {}}, {"itemSeen", {"a b", ""}}};
+        // Each call has left socialctl when it returns; the application records it a moment later.
+        QVERIFY(walldesk.waitForCalls(expected.size()));
         QCOMPARE(walldesk.calls(), expected);
 
         // What the application reports reaches "serve", which prints it.
@@ -266,13 +268,21 @@ private Q_SLOTS:
         serve.start(QStringLiteral(SOCIALCTL), {"facebook", "serve", "--count", "3"});
         QVERIFY(serve.waitForReadyRead(10000));
         QCOMPARE(serve.readLine(), QByteArray("serving 4 of 4 Facebook entry names\n"));
+        // One report at a time: each is its own bus signal, and only what each carries is asserted.
+        const auto nextLine = [&serve] {
+            if (!QTest::qWaitFor([&serve] { return serve.canReadLine() || serve.waitForReadyRead(100); }, 10000))
+                return QStringLiteral("(no line)");
+            return QString::fromUtf8(serve.readLine());
+        };
         QVERIFY2(walldesk.emitSyncDone(QString()), qPrintable(walldesk.errorString()));
+        QCOMPARE(nextLine(), QStringLiteral("syncedFromNetwork \"\"\n"));
         QVERIFY2(walldesk.emitSyncDone(QStringLiteral("network \"down\"")), qPrintable(walldesk.errorString()));
+        QCOMPARE(nextLine(), QStringLiteral("syncedFromNetwork \"network \\\"down\\\"\"\n"));
         QVERIFY2(walldesk.emitCacheCleared(), qPrintable(walldesk.errorString()));
+        QCOMPARE(nextLine(), QStringLiteral("cacheCleared\n"));
         QVERIFY(serve.waitForFinished(10000));
         QCOMPARE(serve.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(serve.readAllStandardOutput()),
-                 QStringLiteral("syncedFromNetwork \"\"\nsyncedFromNetwork \"network \\\"down\\\"\"\ncacheCleared\n"));
+        QCOMPARE(serve.readAllStandardOutput(), QByteArray());
         QVERIFY(walldesk.stopDaemon());
     }
 
@@ -305,7 +315,9 @@ private Q_SLOTS:
         // In the sandbox nothing runs as the client daemon until the first request.
         const Result result = socialctl({"sandbox", "--", "sh", "-c",
                                          "socialctl twitter request refresh && socialctl twitter request last-id 'a b' && "
-                                         "cat \"$SOCIAL_SANDBOX/chirpdesk-calls.log\""});
+                                         "log=\"$SOCIAL_SANDBOX/chirpdesk-calls.log\" && "
+                                         "for i in $(seq 50); do [ $(wc -l < \"$log\") -ge 2 ] && break; sleep 0.1; done; "
+                                         "cat \"$log\""});
         QCOMPARE(result.code, 0);
         QCOMPARE(result.out, QStringLiteral("sent refreshEventFeed\nsent updateLastId \"a b\"\n"
                                             "{\"args\":[],\"method\":\"refreshEventFeed\"}\n"
