@@ -312,6 +312,13 @@ void FbAccountMeego::authorize(const QString &apiKey, const QString &secondKey, 
         Q_EMIT loginResponse(QString(), false);
         return;
     }
+    // The daemon gives an identity one session per method: a second one would
+    // fail and, releasing the identity, end the running sign-in unanswered.
+    // This call is answered by the running sign-in's outcome instead.
+    if (session) {
+        qDebug() << "login" << "Sign-in already running";
+        return;
+    }
     if (!identity) {
         identity = SignOn::Identity::existingIdentity(quint32(credentialsId), this);
         if (!identity) {

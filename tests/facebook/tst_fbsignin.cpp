@@ -317,6 +317,28 @@ private Q_SLOTS:
         QCOMPARE(outcomes(log).last(), Succeeded);
     }
 
+    void secondLoginWhileRunning()
+    {
+        // The daemon allows one session per method on an identity: a second
+        // sign-in asked for meanwhile joins the running one.
+        accountWithIdentity();
+        SignOnDouble::replyWith(GoodReply, 500);
+        FbAccountMeego adapter;
+        SignalLog log(&adapter);
+        adapter.login(ApiKey, SecondKey, SecretKey, false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(SignOnDouble::calls().size(), 1, 5000);
+        adapter.login(ApiKey, SecondKey, SecretKey, true, false);
+        QVERIFY(waitForOutcomes(log, 1));
+        QCOMPARE(outcomes(log), QStringList({Succeeded}));
+        QCOMPARE(SignOnDouble::calls().size(), 1);
+
+        // Once it has ended, the next sign-in runs on its own.
+        adapter.login(ApiKey, SecondKey, SecretKey, false, false);
+        QVERIFY(waitForOutcomes(log, 2));
+        QCOMPARE(outcomes(log).last(), Succeeded);
+        QCOMPARE(SignOnDouble::calls().size(), 2);
+    }
+
     void accountRemovedWhileSigningIn()
     {
         const quint32 id = accountWithIdentity();
