@@ -312,10 +312,11 @@ void FbAccountMeego::authorize(const QString &apiKey, const QString &secondKey, 
         Q_EMIT loginResponse(QString(), false);
         return;
     }
-    // The daemon gives an identity one session per method: a second one would
-    // fail and, releasing the identity, end the running sign-in unanswered.
-    // This call is answered by the running sign-in's outcome instead.
-    if (session) {
+    // A sign-in runs from here to its outcome. The daemon gives an identity
+    // one session per method: a second one would fail and, releasing the
+    // identity, end the running sign-in unanswered. This call is answered by
+    // the running sign-in's outcome instead.
+    if (signInDeadline.isActive()) {
         qDebug() << "login" << "Sign-in already running";
         return;
     }

@@ -284,6 +284,24 @@ private Q_SLOTS:
         QCOMPARE(SignOnDouble::calls().size(), 1);
     }
 
+    void secondLoginWhileRunning()
+    {
+        // The daemon allows one session per method on an identity: a second
+        // sign-in asked for meanwhile joins the running one.
+        accountWithIdentity({{"oauth2", {"HMAC-SHA1"}}});
+        SignOnDouble::replyWith(GoodReply, 500);
+        TwAccountMeego adapter;
+        Outcome outcome(&adapter);
+        adapter.login(false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(SignOnDouble::calls().size(), 1, 5000);
+        adapter.login(true, false);
+        QVERIFY(outcome.wait());
+        QTest::qWait(300);
+        QCOMPARE(outcome.results.size(), 1);
+        QCOMPARE(outcome.response().value(0), QStringLiteral("access-7f3a"));
+        QCOMPARE(SignOnDouble::calls().size(), 1);
+    }
+
     void accountRemovedDuringSignIn()
     {
         const quint32 id = accountWithIdentity({{"oauth2", {"HMAC-SHA1"}}});

@@ -330,6 +330,14 @@ void TwAccountMeego::login(bool renewToken, bool silent)
 void TwAccountMeego::authorize(qint32 credentialsId, bool renewToken, bool silent)
 {
     qDebug() << Q_FUNC_INFO << credentialsId << renewToken << silent;
+    // A sign-in runs from here to its outcome. The daemon gives an identity
+    // one session per method: a second one would fail and, releasing the
+    // identity, end the running sign-in unanswered. This call is answered by
+    // the running sign-in's outcome instead.
+    if (signInDeadline.isActive()) {
+        qDebug() << "login" << "Sign-in already running";
+        return;
+    }
     this->renewToken = renewToken;
     this->silent = silent;
 
