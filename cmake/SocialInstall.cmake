@@ -1,5 +1,6 @@
 # social_install_library(<target> PACKAGE <name> HEADERS <h>... DESCRIPTION <text>
-#                        QT_COMPONENTS <c>... PKG_MODULES <VAR=module>...)
+#                        QT_COMPONENTS <c>... PKG_MODULES <VAR=module>...
+#                        PACKAGES <Package=target>...)
 #
 # Installs a library the way a platform package ships it: the shared library,
 # its public headers under include/<target>/, a CMake package <name> with the
@@ -7,13 +8,14 @@
 #
 # PKG_MODULES names the pkg-config modules the public headers need, each as the
 # variable prefix the library was built with (it links PkgConfig::<VAR>) and
-# the module name. Both the CMake package and the .pc file locate their
+# the module name. PACKAGES names the libraries of ours that the public headers
+# need, each as its CMake package and target name. Both the CMake package and the .pc file locate their
 # installed files relative to themselves, so that `cmake --install --prefix`
 # and DESTDIR staging give a working tree.
 include(${CMAKE_CURRENT_LIST_DIR}/SocialExports.cmake)
 
 function(social_install_library target)
-    cmake_parse_arguments(ARG "" "PACKAGE;DESCRIPTION" "HEADERS;QT_COMPONENTS;PKG_MODULES" ${ARGN})
+    cmake_parse_arguments(ARG "" "PACKAGE;DESCRIPTION" "HEADERS;QT_COMPONENTS;PKG_MODULES;PACKAGES" ${ARGN})
     if(NOT ARG_PACKAGE)
         message(FATAL_ERROR "social_install_library(${target}): PACKAGE is required")
     endif()
@@ -65,6 +67,13 @@ function(social_install_library target)
             "if(NOT TARGET PkgConfig::${var})\n"
             "    pkg_check_modules(${var} REQUIRED IMPORTED_TARGET ${module})\n"
             "endif()\n")
+        string(APPEND pc_requires " ${module}")
+    endforeach()
+    foreach(entry IN LISTS ARG_PACKAGES)
+        string(REPLACE "=" ";" pair "${entry}")
+        list(GET pair 0 package)
+        list(GET pair 1 module)
+        string(APPEND SOCIAL_PKG_DEPENDENCIES "find_dependency(${package})\n")
         string(APPEND pc_requires " ${module}")
     endforeach()
     foreach(component IN LISTS ARG_QT_COMPONENTS)

@@ -6,8 +6,12 @@ set -euo pipefail
 packages=(
     # build
     g++ make cmake pkg-config
-    # Qt 5: Core, DBus, Xml, Test (+ moc)
+    # Qt 5: Core, DBus, Xml, Gui, Widgets, Test (+ moc)
     qtbase5-dev qtbase5-dev-tools
+    # lrelease, for the translation catalogues
+    qttools5-dev qttools5-dev-tools
+    # a font, so pages render text without a display
+    fonts-dejavu-core
     # the account store, and ag-tool to change it from another process
     libaccounts-qt5-dev libaccounts-glib-tools
     # the sign-on daemon and its client library

@@ -130,6 +130,17 @@ bool Sandbox::start()
     };
     for (const auto &variable : environment)
         qputenv(variable.first, QFile::encodeName(variable.second));
+    // From a build tree, the control panel and the locale find this build's
+    // plug-ins, registration entries and catalogues; installed, their own.
+    const QList<QPair<const char *, QString>> builtData = {
+        {"DCP_APPLET_PATH", QStringLiteral(SOCIAL_BUILD_APPLETS)},
+        {"DCP_ENTRY_PATH", QStringLiteral(SOCIAL_BUILD_ENTRIES)},
+        {"MLOCALE_CATALOGUE_PATH", QStringLiteral(SOCIAL_BUILD_CATALOGUES)},
+    };
+    for (const auto &variable : builtData) {
+        if (qEnvironmentVariableIsEmpty(variable.first) && QFileInfo::exists(variable.second))
+            qputenv(variable.first, QFile::encodeName(variable.second));
+    }
 
     if (!startBus(QStringLiteral("session"), sessionBus, sessionAddress)
         || !startBus(QStringLiteral("system"), systemBus, systemAddress))

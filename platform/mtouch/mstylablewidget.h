@@ -1,0 +1,39 @@
+#ifndef MSTYLABLEWIDGET_H
+#define MSTYLABLEWIDGET_H
+
+#include "mtouch_export.h"
+
+#include <QGraphicsWidget>
+
+/*!
+ * A graphics widget whose look is chosen by a style name of the theme
+ * ("CommonPanelInverted", "CommonLargeSpacer", ...). The base of every touch
+ * widget; on its own it paints the style's background and takes the style's
+ * size (a spacer is one).
+ */
+class MTOUCH_EXPORT MStylableWidget : public QGraphicsWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString styleName READ styleName WRITE setStyleName)
+
+public:
+    explicit MStylableWidget(QGraphicsItem *parent = nullptr);
+    ~MStylableWidget() override;
+
+    //! Chooses the look; an empty or unknown name gives the plain default look.
+    void setStyleName(const QString &name);
+    QString styleName() const;
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget = nullptr) override;
+
+protected:
+    QSizeF sizeHint(Qt::SizeHint which, const QSizeF &constraint = QSizeF()) const override;
+    //! Called after the style name changed, for subclasses that cache what the style gives.
+    virtual void styleChanged();
+
+private:
+    QString style;
+};
+
+#endif
