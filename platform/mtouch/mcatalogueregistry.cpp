@@ -57,9 +57,11 @@ QTranslator *MCatalogueRegistry::load(const QString &name) const
     for (const QString &directory : qAsConst(directories)) {
         if (directory.isEmpty() || !QDir(directory).exists())
             continue;
-        // "<name>_<language>.qm" for the user's languages, then "<name>.qm".
+        // "<name>_<language>.qm" for the user's languages, then "<name>.qm";
+        // without an explicit suffix the last step would look for "<name>".
         auto *translator = new QTranslator;
-        if (translator->load(QLocale(), name, QStringLiteral("_"), directory) && !translator->isEmpty())
+        if (translator->load(QLocale(), name, QStringLiteral("_"), directory, QStringLiteral(".qm"))
+            && !translator->isEmpty())
             return translator;
         delete translator;
     }
