@@ -1,0 +1,396 @@
+// The Twitter and Facebook notification pages, loaded from their plug-ins
+// (twnotifyapplet, fbnotifyapplet), shown in a scene and clicked as a user
+// would; the account is seeded, changed and read back by other processes.
+
+#include "accountrig.h"
+#include "appletloader.h"
+#include "pageview.h"
+#include "socialguitest.h"
+
+#include <dcpappletif.h>
+#include <dcpstylablewidget.h>
+#include <fbfactorymeego.h>
+#include <fbplatformaccount.h>
+#include <mbutton.h>
+#include <mlabel.h>
+#include <twfactorymeego.h>
+#include <twplatformaccount.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopedPointer>
+#include <QSignalSpy>
+
+using Settings = QMap<QString, bool>;
+Q_DECLARE_METATYPE(Settings)
+
+namespace {
+
+const QString Twitter = QStringLiteral("twitter");
+const QString Facebook = QStringLiteral("facebook");
+
+const QString TwMain = QStringLiteral("tw-notif-main");
+const QString TwMessages = QStringLiteral("tw-notif-msg");
+const QString TwMentions = QStringLiteral("tw-notif-mention");
+const QString TwFollowed = QStringLiteral("tw-notif-followed");
+const QString TwAnyone = QStringLiteral("tw-notif-anyone");
+const QString FbMain = QStringLiteral("fb-notif_main");
+const QString FbMessages = QStringLiteral("fb-notif-msg");
+const QString FbFriendRequests = QStringLiteral("fb-notif-friendreq");
+const QString FbGeneral = QStringLiteral("fb-notif-general");
+
+const QStringList TwAll = {TwMain, TwMessages, TwMentions, TwFollowed, TwAnyone};
+const QStringList FbAll = {FbMain, FbMessages, FbFriendRequests, FbGeneral};
+
+const Settings TwAllOn = {{TwMain, true}, {TwMessages, true}, {TwMentions, true},
+                          {TwFollowed, true}, {TwAnyone, false}};
+const Settings FbAllOn = {{FbMain, true}, {FbMessages, true}, {FbFriendRequests, true}, {FbGeneral, true}};
+
+QStringList sorted(QStringList keys)
+{
+    keys.sort();
+    return keys;
+}
+
+Settings with(Settings settings, const Settings &changes)
+{
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+        settings.insert(it.key(), it.value());
+    return settings;
+}
+
+//! \a lines of "ag-tool list-settings" after \a written.
+QStringList afterWrites(QStringList lines, const Settings &written)
+{
+    for (auto it = written.constBegin(); it != written.constEnd(); ++it) {
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [&](const QString &line) { return line.startsWith(it.key() + " = "); }),
+                    lines.end());
+        lines.append(it.key() + (it.value() ? " = true" : " = false"));
+    }
+    lines.sort();
+    return lines;
+}
+
+}
+
+class TestNotifyPages : public QObject
+{
+    Q_OBJECT
+
+private:
+    DcpAppletIf *applet(const QString &service) const { return service == Twitter ? twApplet : fbApplet; }
+    AccountRig &rig(const QString &service) const { return service == Twitter ? *twRig : *fbRig; }
+
+    //! The service's page as the control panel opens it, on screen.
+    DcpStylableWidget *openPage(const QString &service)
+    {
+        view.reset(new PageView);
+        DcpStylableWidget *page = applet(service)->constructStylableWidget(0);
+        if (page)
+            view->show(page);
+        return page;
+    }
+
+    DcpAppletIf *twApplet = nullptr;
+    DcpAppletIf *fbApplet = nullptr;
+    TwPlatform::TwPlatformAccount *twAccount = nullptr;
+    QScopedPointer<AccountRig> twRig;
+    QScopedPointer<AccountRig> fbRig;
+    QScopedPointer<PageView> view;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString error;
+        twApplet = AppletLoader::load(QStringLiteral("libtwnotifyapplet.so"), &error);
+        QVERIFY2(twApplet, qPrintable(error));
+        fbApplet = AppletLoader::load(QStringLiteral("libfbnotifyapplet.so"), &error);
+        QVERIFY2(fbApplet, qPrintable(error));
+
+        // The adapters the plug-ins use: one per process.
+        twAccount = TwMeego::TwFactoryMeego::getInstance()->getAccountAdapter();
+        FbPlatform::FbPlatformAccount *fbAccount = FbMeego::FbFactoryMeego::getInstance()->getAccountAdapter();
+        TwPlatform::TwPlatformAccount *tw = twAccount;
+        twRig.reset(new AccountRig(tw, Twitter, [tw](const QStringList &keys) { tw->setSettingsListener(keys); }));
+        fbRig.reset(new AccountRig(fbAccount, Facebook,
+                                   [fbAccount](const QStringList &keys) { fbAccount->setSettingsListener(keys); }));
+    }
+
+    void cleanup()
+    {
+        view.reset();
+        QVERIFY(twRig->remove());
+        QVERIFY(fbRig->remove());
+    }
+
+    void builtFromStore_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<Settings>("stored");
+        QTest::addColumn<QStringList>("enabledKeys");
+        QTest::addColumn<QStringList>("checkedKeys");
+        QTest::addColumn<QStringList>("shownKeys");
+
+        QTest::newRow("twitter: all on") << Twitter << true << TwAllOn << TwAll
+                                         << QStringList{TwMain, TwMessages, TwMentions, TwFollowed} << TwAll;
+        QTest::newRow("twitter: account disabled") << Twitter << false << TwAllOn << QStringList()
+                                                   << QStringList{TwMain, TwMessages, TwMentions, TwFollowed}
+                                                   << TwAll;
+        QTest::newRow("twitter: main off")
+            << Twitter << true << with(TwAllOn, {{TwMain, false}, {TwFollowed, false}, {TwAnyone, true}})
+            << QStringList{TwMain} << QStringList{TwMessages, TwMentions, TwAnyone} << TwAll;
+        QTest::newRow("twitter: mentions off")
+            << Twitter << true << with(TwAllOn, {{TwMessages, false}, {TwMentions, false}}) << TwAll
+            << QStringList{TwMain, TwFollowed} << QStringList{TwMain, TwMessages, TwMentions};
+        // Keys never stored read as true; of the two sources the group keeps the first.
+        QTest::newRow("twitter: nothing stored") << Twitter << true << Settings() << TwAll
+                                                 << QStringList{TwMain, TwMessages, TwMentions, TwFollowed}
+                                                 << TwAll;
+
+        QTest::newRow("facebook: all on") << Facebook << true << with(FbAllOn, {{FbFriendRequests, false}})
+                                          << FbAll << QStringList{FbMain, FbMessages, FbGeneral} << FbAll;
+        QTest::newRow("facebook: account disabled") << Facebook << false << FbAllOn << QStringList() << FbAll
+                                                    << FbAll;
+        QTest::newRow("facebook: main off") << Facebook << true << with(FbAllOn, {{FbMain, false}})
+                                            << QStringList{FbMain} << QStringList{FbMessages, FbFriendRequests, FbGeneral}
+                                            << FbAll;
+        // The main key has an underscore: "off" under a hyphen is someone else's key.
+        QTest::newRow("facebook: main off under a hyphen")
+            << Facebook << true << Settings{{QStringLiteral("fb-notif-main"), false}, {FbGeneral, false}} << FbAll
+            << QStringList{FbMain, FbMessages, FbFriendRequests} << FbAll;
+    }
+
+    void builtFromStore()
+    {
+        QFETCH(QString, service);
+        QFETCH(bool, enabled);
+        QFETCH(Settings, stored);
+        QFETCH(QStringList, enabledKeys);
+        QFETCH(QStringList, checkedKeys);
+        QFETCH(QStringList, shownKeys);
+
+        QVERIFY(rig(service).create(enabled, stored));
+        const QStringList before = rig(service).settings();
+        QVERIFY(openPage(service));
+
+        QCOMPARE(view->buttonKeys(), sorted(service == Twitter ? TwAll : FbAll));
+        QCOMPARE(view->enabledKeys(), sorted(enabledKeys));
+        QCOMPARE(view->checkedKeys(), sorted(checkedKeys));
+        QCOMPARE(view->shownKeys(), sorted(shownKeys));
+
+        // Building the page wrote nothing.
+        QTest::qWait(200);
+        QCOMPARE(rig(service).settings(), before);
+    }
+
+    void userAction_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<Settings>("stored");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<Settings>("written");
+        QTest::addColumn<QStringList>("enabledKeys");
+        QTest::addColumn<QStringList>("shownKeys");
+
+        const QStringList twNoSources = {TwMain, TwMessages, TwMentions};
+        QTest::newRow("twitter: messages off") << Twitter << TwAllOn << TwMessages << Settings{{TwMessages, false}}
+                                               << TwAll << TwAll;
+        QTest::newRow("twitter: main off") << Twitter << TwAllOn << TwMain << Settings{{TwMain, false}}
+                                           << QStringList{TwMain} << TwAll;
+        QTest::newRow("twitter: main on") << Twitter << with(TwAllOn, {{TwMain, false}}) << TwMain
+                                          << Settings{{TwMain, true}} << TwAll << TwAll;
+        // The hidden sources are enabled too, ready for when mentions are turned on.
+        QTest::newRow("twitter: main on, sources hidden")
+            << Twitter << with(TwAllOn, {{TwMain, false}, {TwMentions, false}}) << TwMain
+            << Settings{{TwMain, true}} << TwAll << twNoSources;
+        QTest::newRow("twitter: mentions on") << Twitter << with(TwAllOn, {{TwMentions, false}}) << TwMentions
+                                              << Settings{{TwMentions, true}} << TwAll << TwAll;
+        QTest::newRow("twitter: mentions off") << Twitter << TwAllOn << TwMentions
+                                               << Settings{{TwMentions, false}} << TwAll << twNoSources;
+        QTest::newRow("twitter: from anyone") << Twitter << TwAllOn << TwAnyone
+                                              << Settings{{TwFollowed, false}, {TwAnyone, true}} << TwAll << TwAll;
+        QTest::newRow("twitter: from people followed")
+            << Twitter << with(TwAllOn, {{TwFollowed, false}, {TwAnyone, true}}) << TwFollowed
+            << Settings{{TwFollowed, true}, {TwAnyone, false}} << TwAll << TwAll;
+        QTest::newRow("twitter: source picked again") << Twitter << TwAllOn << TwFollowed << Settings() << TwAll
+                                                      << TwAll;
+
+        QTest::newRow("facebook: messages off") << Facebook << FbAllOn << FbMessages
+                                                << Settings{{FbMessages, false}} << FbAll << FbAll;
+        QTest::newRow("facebook: friend requests off") << Facebook << FbAllOn << FbFriendRequests
+                                                       << Settings{{FbFriendRequests, false}} << FbAll << FbAll;
+        QTest::newRow("facebook: general off") << Facebook << FbAllOn << FbGeneral
+                                               << Settings{{FbGeneral, false}} << FbAll << FbAll;
+        QTest::newRow("facebook: main off") << Facebook << FbAllOn << FbMain << Settings{{FbMain, false}}
+                                            << QStringList{FbMain} << FbAll;
+        QTest::newRow("facebook: main on") << Facebook << with(FbAllOn, {{FbMain, false}}) << FbMain
+                                           << Settings{{FbMain, true}} << FbAll << FbAll;
+        // Written under the underscore; the hyphenated key stays as it was.
+        QTest::newRow("facebook: main off beside a hyphen")
+            << Facebook << Settings{{QStringLiteral("fb-notif-main"), true}} << FbMain
+            << Settings{{FbMain, false}} << QStringList{FbMain} << FbAll;
+    }
+
+    void userAction()
+    {
+        QFETCH(QString, service);
+        QFETCH(Settings, stored);
+        QFETCH(QString, clicked);
+        QFETCH(Settings, written);
+        QFETCH(QStringList, enabledKeys);
+        QFETCH(QStringList, shownKeys);
+
+        QVERIFY(rig(service).create(true, stored));
+        QVERIFY(openPage(service));
+        const QStringList before = rig(service).settings();
+
+        QVERIFY(view->click(clicked));
+
+        // Another process reads exactly the keys written, and nothing else comes after them.
+        const QStringList expected = afterWrites(before, written);
+        QTRY_COMPARE(rig(service).settings(), expected);
+        QTest::qWait(200);
+        QCOMPARE(rig(service).settings(), expected);
+        QCOMPARE(view->enabledKeys(), sorted(enabledKeys));
+        QCOMPARE(view->shownKeys(), sorted(shownKeys));
+    }
+
+    // The Twitter main switch is the notification state too: another process sees it turn.
+    void twitterMainIsNotificationState()
+    {
+        QVERIFY(twRig->create(true, with(TwAllOn, {{TwMain, false}})));
+        QVERIFY(openPage(Twitter));
+        auto notificationState = [] {
+            QProcess status;
+            status.start(QStringLiteral(SOCIALCTL), {QStringLiteral("twitter"), QStringLiteral("status")});
+            if (!status.waitForFinished(30000))
+                return QStringLiteral("socialctl did not finish");
+            const QRegularExpressionMatch state = QRegularExpression(QStringLiteral("Notification:\\s+(\\w+)"))
+                                                      .match(QString::fromUtf8(status.readAllStandardOutput()));
+            return state.hasMatch() ? state.captured(1) : QStringLiteral("no Notification line");
+        };
+        QCOMPARE(notificationState(), QStringLiteral("off"));
+
+        QVERIFY(view->click(TwMain));
+        QTRY_COMPARE(notificationState(), QStringLiteral("on"));
+        QVERIFY(view->click(TwMain));
+        QTRY_COMPARE(notificationState(), QStringLiteral("off"));
+    }
+
+    void noAccount_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::Alignment>("alignment"); // horizontal
+        QTest::newRow("twitter") << Twitter << QStringLiteral("No Twitter account. Add one in Accounts.")
+                                 << Qt::Alignment(Qt::AlignLeft);
+        QTest::newRow("facebook") << Facebook << QStringLiteral("No Facebook account. Add one in Accounts.")
+                                  << Qt::Alignment(Qt::AlignHCenter);
+    }
+
+    // Without an account: one line, no switch, and nothing connected (a later
+    // account coming and going leaves the page alone).
+    void noAccount()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, text);
+        QFETCH(Qt::Alignment, alignment);
+
+        DcpStylableWidget *page = openPage(service);
+        QVERIFY(page);
+        QCOMPARE(view->labelTexts(), QStringList{text});
+        QCOMPARE(view->buttonKeys(), QStringList());
+        const QList<QGraphicsItem *> items = page->childItems();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(qobject_cast<MLabel *>(items.first()->toGraphicsObject())->alignment() & Qt::AlignHorizontal_Mask,
+                 alignment);
+
+        QSignalSpy closed(page, SIGNAL(closePage()));
+        QVERIFY(rig(service).create(true));
+        QVERIFY(rig(service).setEnabled(false));
+        QVERIFY(rig(service).remove());
+        QCOMPARE(closed.count(), 0);
+        QCOMPARE(view->labelTexts(), QStringList{text});
+        QCOMPARE(view->buttonKeys(), QStringList());
+    }
+
+    void closesWhenAccountRemoved_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::newRow("twitter") << Twitter;
+        QTest::newRow("facebook") << Facebook;
+    }
+
+    void closesWhenAccountRemoved()
+    {
+        QFETCH(QString, service);
+        QVERIFY(rig(service).create(true));
+        DcpStylableWidget *page = openPage(service);
+        QSignalSpy closed(page, SIGNAL(closePage()));
+
+        QVERIFY(rig(service).remove());
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void followsEnabledState_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<bool>("main");
+        QTest::newRow("twitter, main on") << Twitter << true;
+        QTest::newRow("twitter, main off") << Twitter << false;
+        QTest::newRow("facebook, main on") << Facebook << true;
+        QTest::newRow("facebook, main off") << Facebook << false;
+    }
+
+    // Another process disables and enables the account while the page is open.
+    void followsEnabledState()
+    {
+        QFETCH(QString, service);
+        QFETCH(bool, main);
+        const QStringList all = sorted(service == Twitter ? TwAll : FbAll);
+        const QString mainKey = service == Twitter ? TwMain : FbMain;
+        QVERIFY(rig(service).create(true, service == Twitter ? with(TwAllOn, {{TwMain, main}})
+                                                             : with(FbAllOn, {{FbMain, main}})));
+        QVERIFY(openPage(service));
+        const QStringList before = rig(service).settings();
+
+        QVERIFY(rig(service).setEnabled(false));
+        QCOMPARE(view->enabledKeys(), QStringList());
+
+        QVERIFY(rig(service).setEnabled(true));
+        QCOMPARE(view->enabledKeys(), main ? all : QStringList{mainKey});
+
+        // And turning the main switch after that is live again.
+        QVERIFY(view->click(mainKey));
+        QCOMPARE(view->enabledKeys(), main ? QStringList{mainKey} : all);
+        QTRY_COMPARE(rig(service).settings(), afterWrites(before, {{mainKey, !main}}));
+    }
+
+    // A page the control panel still has is handed out again; a deleted one is made anew.
+    void pageKeptWhileItLives_data()
+    {
+        closesWhenAccountRemoved_data();
+    }
+
+    void pageKeptWhileItLives()
+    {
+        QFETCH(QString, service);
+        QVERIFY(rig(service).create(true));
+        DcpStylableWidget *first = applet(service)->constructStylableWidget(0);
+        QVERIFY(first);
+        first->setObjectName(QStringLiteral("first page"));
+        QCOMPARE(applet(service)->constructStylableWidget(1), first);
+
+        delete first;
+        QScopedPointer<DcpStylableWidget> second(applet(service)->constructStylableWidget(0));
+        QVERIFY(second);
+        QVERIFY(second->objectName() != QLatin1String("first page"));
+        QCOMPARE(applet(service)->constructStylableWidget(0), second.data());
+    }
+};
+
+SOCIAL_GUI_TEST_MAIN(TestNotifyPages)
+
+#include "tst_notifypages.moc"
