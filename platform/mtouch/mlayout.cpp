@@ -15,6 +15,9 @@ MLayout::MLayout(QGraphicsLayoutItem *parent)
     QGraphicsLayout::setContentsMargins(0, 0, 0, 0);
     engine->setContentsMargins(0, 0, 0, 0);
     engine->setSpacing(0);
+    // Qt's layouts expand; a nested row would then take room from the
+    // stretches a page puts below its rows.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 MLayout::~MLayout()
@@ -22,9 +25,13 @@ MLayout::~MLayout()
     MLinearLayoutPolicy *policy = current;
     current = nullptr;
     delete policy;
-    // Lets go of the widgets and deletes the nested layouts.
-    delete engine;
+    // Detached first: a layout item being deleted looks itself up in its
+    // parent layout, which would be this one asking the engine being deleted.
+    QGraphicsLinearLayout *arrangement = engine;
     engine = nullptr;
+    arrangement->setParentLayoutItem(nullptr);
+    // Lets go of the widgets and deletes the nested layouts.
+    delete arrangement;
 }
 
 MLinearLayoutPolicy *MLayout::policy() const

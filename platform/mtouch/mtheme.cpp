@@ -152,13 +152,23 @@ QFont MTheme::font(const Style &style)
 QSizeF MTheme::bound(const Style &style, Qt::SizeHint which, const QSizeF &hint)
 {
     QSizeF size = hint;
-    if (which == Qt::MinimumSize || which == Qt::PreferredSize) {
-        size.setWidth(qMax(size.width(), style.minimumSize.width()));
-        size.setHeight(qMax(size.height(), style.minimumSize.height()));
-    }
-    if (which == Qt::PreferredSize) {
-        size.setWidth(qMax(size.width(), style.preferredSize.width()));
-        size.setHeight(qMax(size.height(), style.preferredSize.height()));
+    const auto grow = [&size](const QSizeF &to) {
+        size.setWidth(qMax(size.width(), to.width()));
+        size.setHeight(qMax(size.height(), to.height()));
+    };
+    switch (which) {
+    case Qt::MinimumSize:
+        grow(style.minimumSize);
+        break;
+    case Qt::PreferredSize:
+    case Qt::MaximumSize:
+        // The maximum too: Qt cuts the minimum and preferred sizes down to it,
+        // and a layout's maximum (a row of fixed switches) may be below them.
+        grow(style.minimumSize);
+        grow(style.preferredSize);
+        break;
+    default:
+        break;
     }
     return size;
 }

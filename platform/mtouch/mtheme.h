@@ -45,7 +45,7 @@ public:
     static const Style &style(const QString &name);
     //! The application's font family in the style's size and weight.
     static QFont font(const Style &style);
-    //! \a hint grown to the style's minimum and, for the preferred size, to its preferred size.
+    //! \a hint grown to the style's minimum and, but for the minimum, to its preferred size.
     static QSizeF bound(const Style &style, Qt::SizeHint which, const QSizeF &hint);
     //! Fills \a rect with \a colour, rounding the style's corners.
     static void fill(QPainter *painter, const QRectF &rect, const QColor &colour, const Style &style);
