@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name></name>
+    <message id="qtn_probe">
+        <source>second directory</source>
+        <translation>second directory</translation>
+    </message>
+</context>
+</TS>
