@@ -1,0 +1,6 @@
+#include "hostcommand.h"
+
+int main(int argc, char **argv)
+{
+    return HostCommand::run(argc, argv);
+}

@@ -1,0 +1,151 @@
+#include "panelwindow.h"
+
+#include <dcpstylablewidget.h>
+#include <mbutton.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGraphicsWidget>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+PanelWindow::PanelWindow(QWidget *parent)
+    : QGraphicsView(parent)
+{
+    setScene(&pageScene);
+    setFrameShape(QFrame::NoFrame);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pageScene.setBackgroundBrush(Qt::black);
+    resize(PageWidth, ScreenHeight);
+}
+
+PanelWindow::~PanelWindow()
+{
+    // Pages come from plug-ins; they go before the scene does.
+    delete current.data();
+}
+
+void PanelWindow::setPage(QGraphicsWidget *page)
+{
+    if (page != current) {
+        takeDownPage();
+        current = page;
+        if (!page)
+            return;
+        pageScene.addItem(page);
+        if (auto *applet = qobject_cast<DcpStylableWidget *>(page))
+            connect(applet, &DcpStylableWidget::closePage, this, &PanelWindow::onClosePage);
+    }
+    if (!page)
+        return;
+    // Portrait: the phone's width, whatever the page's widgets would take (a
+    // column of switches alone would be no wider than a switch), and at least
+    // the screen's height even when the page asks for less.
+    page->setMinimumWidth(PageWidth);
+    page->setMaximumWidth(PageWidth);
+    const qreal height =
+        qMax<qreal>(ScreenHeight, page->effectiveSizeHint(Qt::PreferredSize, QSizeF(PageWidth, -1)).height());
+    page->setGeometry(QRectF(0, 0, PageWidth, height));
+    pageScene.setSceneRect(page->geometry());
+    // Lay the page and its rows out now, so that it can be clicked and rendered at once.
+    for (int round = 0; round < 8 && QCoreApplication::instance(); ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+QGraphicsWidget *PanelWindow::page() const
+{
+    return current;
+}
+
+bool PanelWindow::mayLeavePage() const
+{
+    auto *applet = qobject_cast<DcpStylableWidget *>(current.data());
+    return !applet || applet->back();
+}
+
+MButton *PanelWindow::findSwitch(const QString &objectName) const
+{
+    if (!current || objectName.isEmpty())
+        return nullptr;
+    // A page's widgets are its children on the scene, not necessarily as QObjects.
+    for (QGraphicsItem *item : pageScene.items()) {
+        auto *button = qobject_cast<MButton *>(item->toGraphicsObject());
+        if (button && button->objectName() == objectName && current->isAncestorOf(button))
+            return button;
+    }
+    return nullptr;
+}
+
+QStringList PanelWindow::switchNames() const
+{
+    QList<MButton *> buttons;
+    for (QGraphicsItem *item : pageScene.items()) {
+        auto *button = qobject_cast<MButton *>(item->toGraphicsObject());
+        if (button && !button->objectName().isEmpty() && current && current->isAncestorOf(button))
+            buttons << button;
+    }
+    std::sort(buttons.begin(), buttons.end(), [](MButton *a, MButton *b) {
+        const QRectF first = a->sceneBoundingRect(), second = b->sceneBoundingRect();
+        return first.top() != second.top() ? first.top() < second.top() : first.left() < second.left();
+    });
+    QStringList names;
+    for (MButton *button : buttons)
+        names << button->objectName();
+    return names;
+}
+
+bool PanelWindow::click(QGraphicsWidget *item)
+{
+    if (!item || !current || item->scene() != &pageScene || !item->isVisible())
+        return false;
+    ensureVisible(item);
+    const QPoint spot = mapFromScene(item->mapToScene(item->boundingRect().center()));
+    if (!viewport()->rect().contains(spot))
+        return false;
+    const QPoint global = viewport()->mapToGlobal(spot);
+    QMouseEvent press(QEvent::MouseButtonPress, spot, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, spot, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport(), &release);
+    return true;
+}
+
+void PanelWindow::closeEvent(QCloseEvent *event)
+{
+    if (!mayLeavePage()) {
+        event->ignore();
+        return;
+    }
+    if (current) {
+        takeDownPage();
+        emit pageClosed();
+    }
+    event->accept();
+}
+
+void PanelWindow::onClosePage()
+{
+    if (sender() != current)
+        return;
+    // The page asks from inside one of its own handlers: it must outlive the call.
+    QGraphicsWidget *page = current;
+    current = nullptr;
+    disconnect(page, nullptr, this, nullptr);
+    pageScene.removeItem(page);
+    page->deleteLater();
+    emit pageClosed();
+    close();
+}
+
+void PanelWindow::takeDownPage()
+{
+    QGraphicsWidget *page = current;
+    current = nullptr;
+    if (!page)
+        return;
+    disconnect(page, nullptr, this, nullptr);
+    pageScene.removeItem(page);
+    delete page;
+}
