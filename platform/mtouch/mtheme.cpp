@@ -71,6 +71,18 @@ QHash<QString, MTheme::Style> namedStyles()
     s.margins = QMarginsF(16, 8, 8, 8);
     styles.insert(QStringLiteral("CommonSingleTitleInverted"), s);
 
+    // A two-line row: its title, and the value below it in a smaller, dimmer type.
+    s = plain();
+    s.fontPixelSize = 26;
+    s.margins = QMarginsF(16, 8, 8, 0);
+    styles.insert(QStringLiteral("CommonTitleInverted"), s);
+
+    s = plain();
+    s.text = QColor(0x9a, 0x9a, 0x9a);
+    s.fontPixelSize = 22;
+    s.margins = QMarginsF(16, 0, 8, 8);
+    styles.insert(QStringLiteral("CommonSubTitleInverted"), s);
+
     s = plain();
     s.minimumSize = QSizeF(0, 32);
     s.preferredSize = QSizeF(0, 32);
