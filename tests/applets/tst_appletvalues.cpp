@@ -48,17 +48,17 @@ private Q_SLOTS:
 
         QString error;
         QObject *instance = nullptr;
-        DcpAppletIf *applet = AppletLoader::load(file, &error, &instance);
+        DcpAppletIf *applet = AppletLoader().load(file, &error, &instance);
         QVERIFY2(applet, qPrintable(error));
         QCOMPARE(QString::fromLatin1(instance->metaObject()->className()), className);
         QCOMPARE(instance->qt_metacast(DcpAppletIf_iid), static_cast<void *>(applet));
         QCOMPARE(instance->qt_metacast("DcpAppletIf"), static_cast<void *>(applet));
-        // The plug-in keeps its one applet.
+        // The plug-in keeps its one applet, whichever loader asks.
         QObject *again = nullptr;
-        QCOMPARE(AppletLoader::load(file, &error, &again), applet);
+        QCOMPARE(AppletLoader().load(file, &error, &again), applet);
         QCOMPARE(again, instance);
 
-        applet->init();
+        // The loader has run init(), as the control panel does.
         QCOMPARE(applet->title(), title); // translated by the catalogue the applet installed
         QVERIFY(applet->viewMenuItems().isEmpty());
         QCOMPARE(applet->interfaceVersion(), 10);

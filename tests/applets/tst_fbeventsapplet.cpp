@@ -44,7 +44,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        applet = AppletLoader::load(QStringLiteral("libfbeventsapplet.so"), &error);
+        applet = AppletLoader().load(QStringLiteral("libfbeventsapplet.so"), &error);
         QVERIFY2(applet, qPrintable(error));
         account = FbMeego::FbFactoryMeego::getInstance()->getAccountAdapter();
         FbPlatform::FbPlatformAccount *adapter = account;

@@ -1,17 +1,18 @@
 // The Twitter and Facebook notification pages, loaded from their plug-ins
-// (twnotifyapplet, fbnotifyapplet), shown in a scene and clicked as a user
-// would; the account is seeded, changed and read back by other processes.
+// (twnotifyapplet, fbnotifyapplet), shown in the control panel's window and
+// clicked as a user would; the account is seeded, changed and read back by
+// other processes.
 
 #include "accountrig.h"
 #include "appletloader.h"
-#include "pageview.h"
+#include "pagescan.h"
+#include "panelwindow.h"
 #include "socialguitest.h"
 
 #include <dcpappletif.h>
 #include <dcpstylablewidget.h>
 #include <fbfactorymeego.h>
 #include <fbplatformaccount.h>
-#include <mbutton.h>
 #include <mlabel.h>
 #include <twfactorymeego.h>
 #include <twplatformaccount.h>
@@ -85,27 +86,34 @@ private:
     //! The service's page as the control panel opens it, on screen.
     DcpStylableWidget *openPage(const QString &service)
     {
-        view.reset(new PageView);
+        window.reset(new PanelWindow);
         DcpStylableWidget *page = applet(service)->constructStylableWidget(0);
-        if (page)
-            view->show(page);
+        window->setPage(page);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.data()))
+            qWarning("the panel window was not exposed");
         return page;
     }
+    //! What the page shows now.
+    PageScan scan() const { return PageScan(window->page()); }
+    //! A user's click on the page's switch \a key; false when it is not on screen.
+    bool click(const QString &key) { return window->click(window->findSwitch(key)); }
 
     DcpAppletIf *twApplet = nullptr;
     DcpAppletIf *fbApplet = nullptr;
     TwPlatform::TwPlatformAccount *twAccount = nullptr;
     QScopedPointer<AccountRig> twRig;
     QScopedPointer<AccountRig> fbRig;
-    QScopedPointer<PageView> view;
+    QScopedPointer<PanelWindow> window;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        twApplet = AppletLoader::load(QStringLiteral("libtwnotifyapplet.so"), &error);
+        AppletLoader loader;
+        twApplet = loader.load(QStringLiteral("libtwnotifyapplet.so"), &error);
         QVERIFY2(twApplet, qPrintable(error));
-        fbApplet = AppletLoader::load(QStringLiteral("libfbnotifyapplet.so"), &error);
+        fbApplet = loader.load(QStringLiteral("libfbnotifyapplet.so"), &error);
         QVERIFY2(fbApplet, qPrintable(error));
 
         // The adapters the plug-ins use: one per process.
@@ -119,7 +127,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        view.reset();
+        window.reset();
         QVERIFY(twRig->remove());
         QVERIFY(fbRig->remove());
     }
@@ -175,10 +183,11 @@ private Q_SLOTS:
         const QStringList before = rig(service).settings();
         QVERIFY(openPage(service));
 
-        QCOMPARE(view->buttonKeys(), sorted(service == Twitter ? TwAll : FbAll));
-        QCOMPARE(view->enabledKeys(), sorted(enabledKeys));
-        QCOMPARE(view->checkedKeys(), sorted(checkedKeys));
-        QCOMPARE(view->shownKeys(), sorted(shownKeys));
+        const PageScan shows = scan();
+        QCOMPARE(shows.names(), sorted(service == Twitter ? TwAll : FbAll));
+        QCOMPARE(shows.enabled(), sorted(enabledKeys));
+        QCOMPARE(shows.switchedOn(), sorted(checkedKeys));
+        QCOMPARE(shows.shown(), sorted(shownKeys));
 
         // Building the page wrote nothing.
         QTest::qWait(200);
@@ -246,15 +255,15 @@ private Q_SLOTS:
         QVERIFY(openPage(service));
         const QStringList before = rig(service).settings();
 
-        QVERIFY(view->click(clicked));
+        QVERIFY(click(clicked));
 
         // Another process reads exactly the keys written, and nothing else comes after them.
         const QStringList expected = afterWrites(before, written);
         QTRY_COMPARE(rig(service).settings(), expected);
         QTest::qWait(200);
         QCOMPARE(rig(service).settings(), expected);
-        QCOMPARE(view->enabledKeys(), sorted(enabledKeys));
-        QCOMPARE(view->shownKeys(), sorted(shownKeys));
+        QCOMPARE(scan().enabled(), sorted(enabledKeys));
+        QCOMPARE(scan().shown(), sorted(shownKeys));
     }
 
     // The Twitter main switch is the notification state too: another process sees it turn.
@@ -273,9 +282,9 @@ private Q_SLOTS:
         };
         QCOMPARE(notificationState(), QStringLiteral("off"));
 
-        QVERIFY(view->click(TwMain));
+        QVERIFY(click(TwMain));
         QTRY_COMPARE(notificationState(), QStringLiteral("on"));
-        QVERIFY(view->click(TwMain));
+        QVERIFY(click(TwMain));
         QTRY_COMPARE(notificationState(), QStringLiteral("off"));
     }
 
@@ -300,8 +309,8 @@ private Q_SLOTS:
 
         DcpStylableWidget *page = openPage(service);
         QVERIFY(page);
-        QCOMPARE(view->labelTexts(), QStringList{text});
-        QCOMPARE(view->buttonKeys(), QStringList());
+        QCOMPARE(scan().labels, QStringList{text});
+        QCOMPARE(scan().names(), QStringList());
         const QList<QGraphicsItem *> items = page->childItems();
         QCOMPARE(items.size(), 1);
         QCOMPARE(qobject_cast<MLabel *>(items.first()->toGraphicsObject())->alignment() & Qt::AlignHorizontal_Mask,
@@ -312,8 +321,8 @@ private Q_SLOTS:
         QVERIFY(rig(service).setEnabled(false));
         QVERIFY(rig(service).remove());
         QCOMPARE(closed.count(), 0);
-        QCOMPARE(view->labelTexts(), QStringList{text});
-        QCOMPARE(view->buttonKeys(), QStringList());
+        QCOMPARE(scan().labels, QStringList{text});
+        QCOMPARE(scan().names(), QStringList());
     }
 
     void closesWhenAccountRemoved_data()
@@ -357,14 +366,14 @@ private Q_SLOTS:
         const QStringList before = rig(service).settings();
 
         QVERIFY(rig(service).setEnabled(false));
-        QCOMPARE(view->enabledKeys(), QStringList());
+        QCOMPARE(scan().enabled(), QStringList());
 
         QVERIFY(rig(service).setEnabled(true));
-        QCOMPARE(view->enabledKeys(), main ? all : QStringList{mainKey});
+        QCOMPARE(scan().enabled(), main ? all : QStringList{mainKey});
 
         // And turning the main switch after that is live again.
-        QVERIFY(view->click(mainKey));
-        QCOMPARE(view->enabledKeys(), main ? QStringList{mainKey} : all);
+        QVERIFY(click(mainKey));
+        QCOMPARE(scan().enabled(), main ? QStringList{mainKey} : all);
         QTRY_COMPARE(rig(service).settings(), afterWrites(before, {{mainKey, !main}}));
     }
 

@@ -46,7 +46,7 @@ private Q_SLOTS:
     {
         qRegisterMetaType<TwServiceType::Servicetype>();
         QString error;
-        applet = AppletLoader::load(QStringLiteral("libtwfeedapplet.so"), &error);
+        applet = AppletLoader().load(QStringLiteral("libtwfeedapplet.so"), &error);
         QVERIFY2(applet, qPrintable(error));
         account = TwMeego::TwFactoryMeego::getInstance()->getAccountAdapter();
         TwPlatform::TwPlatformAccount *adapter = account;

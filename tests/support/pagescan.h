@@ -23,6 +23,12 @@ public:
     //! Per button name: "on"/"off", then ",disabled" and ",hidden" where that applies.
     QMap<QString, QString> switches;
 
+    //! Names of all switches, and of those switched on, enabled, or not hidden; each sorted.
+    QStringList names() const;
+    QStringList switchedOn() const;
+    QStringList enabled() const;
+    QStringList shown() const;
+
     //! True when \a image is worth keeping: loaded, and not a single colour.
     static bool isPicture(const QImage &image);
 };

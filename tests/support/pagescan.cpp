@@ -8,6 +8,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// The names of \a switches whose state passes \a test; a QMap keeps them sorted.
+template <typename Test>
+QStringList namesWhere(const QMap<QString, QString> &switches, Test test)
+{
+    QStringList names;
+    for (auto it = switches.constBegin(); it != switches.constEnd(); ++it) {
+        if (test(it.value()))
+            names << it.key();
+    }
+    return names;
+}
+
+}
+
 PageScan::PageScan(QGraphicsWidget *page)
 {
     if (!page || !page->scene())
@@ -36,6 +52,26 @@ PageScan::PageScan(QGraphicsWidget *page)
     });
     for (MLabel *label : found)
         labels << label->text();
+}
+
+QStringList PageScan::names() const
+{
+    return switches.keys();
+}
+
+QStringList PageScan::switchedOn() const
+{
+    return namesWhere(switches, [](const QString &state) { return state.startsWith(QLatin1String("on")); });
+}
+
+QStringList PageScan::enabled() const
+{
+    return namesWhere(switches, [](const QString &state) { return !state.contains(QLatin1String(",disabled")); });
+}
+
+QStringList PageScan::shown() const
+{
+    return namesWhere(switches, [](const QString &state) { return !state.contains(QLatin1String(",hidden")); });
 }
 
 bool PageScan::isPicture(const QImage &image)
