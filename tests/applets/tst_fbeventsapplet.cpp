@@ -1,17 +1,13 @@
 // The Facebook events-feed brief of fbeventsapplet, loaded from its plug-in,
 // against a Facebook account made, changed and read back by other processes.
 
-#include "accountrig.h"
-#include "appletloader.h"
-#include "briefrecorder.h"
+#include "brieftest.h"
 #include "socialguitest.h"
 
-#include <dcpappletif.h>
 #include <dcpbrief.h>
 #include <fbfactorymeego.h>
 #include <fbplatformaccount.h>
 
-#include <QScopedPointer>
 #include <QSignalSpy>
 
 namespace {
@@ -21,77 +17,40 @@ const QString NoAccount = QStringLiteral("No Facebook account. Add one in Accoun
 
 }
 
-class TestFbEventsApplet : public QObject
+class TestFbEventsApplet : public BriefTest
 {
     Q_OBJECT
 
+public:
+    TestFbEventsApplet()
+        : BriefTest({QStringLiteral("libfbeventsapplet.so"), QStringLiteral("facebook"), NewsKey,
+                     QStringLiteral("Facebook"), NoAccount})
+    {
+    }
+
 private:
-    DcpBrief *newBrief()
+    void addBuiltRows() override
     {
-        brief.reset(applet->constructBrief(0));
-        recorder.reset(brief ? new BriefRecorder(brief.data()) : nullptr);
-        return brief.data();
-    }
-    QString shown() const { return BriefRecorder::shown(brief.data()); }
-
-    DcpAppletIf *applet = nullptr;
-    FbPlatform::FbPlatformAccount *account = nullptr;
-    QScopedPointer<AccountRig> rig;
-    QScopedPointer<DcpBrief> brief;
-    QScopedPointer<BriefRecorder> recorder;
-
-private Q_SLOTS:
-    void initTestCase()
-    {
-        QString error;
-        applet = AppletLoader().load(QStringLiteral("libfbeventsapplet.so"), &error);
-        QVERIFY2(applet, qPrintable(error));
-        account = FbMeego::FbFactoryMeego::getInstance()->getAccountAdapter();
-        FbPlatform::FbPlatformAccount *adapter = account;
-        rig.reset(new AccountRig(account, QStringLiteral("facebook"),
-                                 [adapter](const QStringList &keys) { adapter->setSettingsListener(keys); }));
-    }
-
-    void cleanup()
-    {
-        recorder.reset();
-        brief.reset();
-        QVERIFY(rig->remove());
-    }
-
-    void built_data()
-    {
-        QTest::addColumn<bool>("enabled");
-        QTest::addColumn<bool>("stored");
-        QTest::addColumn<QString>("shown");
         QTest::newRow("enabled, on") << true << true << "on on \"\"";
         QTest::newRow("enabled, off") << true << false << "off off \"\"";
         // No value is offered, though the switch was read.
         QTest::newRow("disabled, on") << false << true << "none on \"\"";
     }
 
-    void built()
+    // The no-account text with no value, then the switch off.
+    QStringList removedReadings() const override
     {
-        QFETCH(bool, enabled);
-        QFETCH(bool, stored);
-        QFETCH(QString, shown);
-        QVERIFY(rig->create(enabled, {{NewsKey, stored}}));
-        QVERIFY(newBrief());
-        QCOMPARE(brief->widgetTypeID(), int(DcpWidgetType::Toggle));
-        QCOMPARE(brief->titleText(), QStringLiteral("Facebook"));
-        QCOMPARE(this->shown(), shown);
+        return {"none on \"" + NoAccount + "\"", "none off \"" + NoAccount + "\""};
     }
 
-    // Without an account: the no-account text and no value, until one is
-    // added; then a value, but the switch is not read again.
-    void noAccountThenAdded()
-    {
-        QVERIFY(newBrief());
-        QCOMPARE(brief->titleText(), QStringLiteral("Facebook"));
-        QCOMPARE(shown(), "none off \"" + NoAccount + "\"");
+    FbPlatform::FbPlatformAccount *account = nullptr;
 
-        QVERIFY(rig->create(true)); // "fb-news_main" never stored: the account reads it as on
-        QCOMPARE(recorder->take(), QStringList{"off off \"\""});
+private Q_SLOTS:
+    void initTestCase()
+    {
+        account = FbMeego::FbFactoryMeego::getInstance()->getAccountAdapter();
+        FbPlatform::FbPlatformAccount *adapter = account;
+        start(account, [adapter](const QStringList &keys) { adapter->setSettingsListener(keys); });
     }
 
     void userChange_data()
@@ -152,16 +111,6 @@ private Q_SLOTS:
 
         QVERIFY(rig->setEnabled(true));
         QCOMPARE(recorder->take(), QStringList{"on on \"\""});
-    }
-
-    // Removed: the no-account text with no value, then the switch off.
-    void removed()
-    {
-        QVERIFY(rig->create(true, {{NewsKey, true}}));
-        QVERIFY(newBrief());
-        QVERIFY(rig->remove());
-        QCOMPARE(recorder->take(),
-                 (QStringList{"none on \"" + NoAccount + "\"", "none off \"" + NoAccount + "\""}));
     }
 
     // A disabled account removed and another added: the new account takes the user's changes.

@@ -2,17 +2,13 @@
 // against a Twitter account made, changed and read back by other processes.
 // The brief offers its switch through value() only: toggle() stays off.
 
-#include "accountrig.h"
-#include "appletloader.h"
-#include "briefrecorder.h"
+#include "brieftest.h"
 #include "socialguitest.h"
 
-#include <dcpappletif.h>
 #include <dcpbrief.h>
 #include <twfactorymeego.h>
 #include <twplatformaccount.h>
 
-#include <QScopedPointer>
 #include <QSignalSpy>
 
 namespace {
@@ -22,77 +18,40 @@ const QString NoAccount = QStringLiteral("No Twitter account. Add one in Account
 
 }
 
-class TestTwFeedApplet : public QObject
+class TestTwFeedApplet : public BriefTest
 {
     Q_OBJECT
 
+public:
+    TestTwFeedApplet()
+        : BriefTest({QStringLiteral("libtwfeedapplet.so"), QStringLiteral("twitter"), EventsKey,
+                     QStringLiteral("Twitter"), NoAccount})
+    {
+    }
+
 private:
-    DcpBrief *newBrief()
+    void addBuiltRows() override
     {
-        brief.reset(applet->constructBrief(0));
-        recorder.reset(brief ? new BriefRecorder(brief.data()) : nullptr);
-        return brief.data();
-    }
-    QString shown() const { return BriefRecorder::shown(brief.data()); }
-
-    DcpAppletIf *applet = nullptr;
-    TwPlatform::TwPlatformAccount *account = nullptr;
-    QScopedPointer<AccountRig> rig;
-    QScopedPointer<DcpBrief> brief;
-    QScopedPointer<BriefRecorder> recorder;
-
-private Q_SLOTS:
-    void initTestCase()
-    {
-        qRegisterMetaType<TwServiceType::Servicetype>();
-        QString error;
-        applet = AppletLoader().load(QStringLiteral("libtwfeedapplet.so"), &error);
-        QVERIFY2(applet, qPrintable(error));
-        account = TwMeego::TwFactoryMeego::getInstance()->getAccountAdapter();
-        TwPlatform::TwPlatformAccount *adapter = account;
-        rig.reset(new AccountRig(account, QStringLiteral("twitter"),
-                                 [adapter](const QStringList &keys) { adapter->setSettingsListener(keys); }));
-    }
-
-    void cleanup()
-    {
-        recorder.reset();
-        brief.reset();
-        QVERIFY(rig->remove());
-    }
-
-    void built_data()
-    {
-        QTest::addColumn<bool>("enabled");
-        QTest::addColumn<bool>("stored");
-        QTest::addColumn<QString>("shown");
         QTest::newRow("enabled, on") << true << true << "on off \"\"";
         QTest::newRow("enabled, off") << true << false << "off off \"\"";
         QTest::newRow("disabled") << false << true << "none off \"\"";
     }
 
-    void built()
+    // The switch off with the no-account text, then no value.
+    QStringList removedReadings() const override
     {
-        QFETCH(bool, enabled);
-        QFETCH(bool, stored);
-        QFETCH(QString, shown);
-        QVERIFY(rig->create(enabled, {{EventsKey, stored}}));
-        QVERIFY(newBrief());
-        QCOMPARE(brief->widgetTypeID(), int(DcpWidgetType::Toggle));
-        QCOMPARE(brief->titleText(), QStringLiteral("Twitter"));
-        QCOMPARE(this->shown(), shown);
+        return {"off off \"" + NoAccount + "\"", "none off \"" + NoAccount + "\""};
     }
 
-    // Without an account: the no-account text and no value, until one is
-    // added, whose events state is read then.
-    void noAccountThenAdded()
-    {
-        QVERIFY(newBrief());
-        QCOMPARE(brief->titleText(), QStringLiteral("Twitter"));
-        QCOMPARE(shown(), "none off \"" + NoAccount + "\"");
+    TwPlatform::TwPlatformAccount *account = nullptr;
 
-        QVERIFY(rig->create(true)); // "events" not stored: the events state is off
-        QCOMPARE(recorder->take(), QStringList{"off off \"\""});
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qRegisterMetaType<TwServiceType::Servicetype>();
+        account = TwMeego::TwFactoryMeego::getInstance()->getAccountAdapter();
+        TwPlatform::TwPlatformAccount *adapter = account;
+        start(account, [adapter](const QStringList &keys) { adapter->setSettingsListener(keys); });
     }
 
     void userChange_data()
@@ -155,16 +114,6 @@ private Q_SLOTS:
 
         QVERIFY(rig->setEnabled(true));
         QCOMPARE(recorder->take(), QStringList{"on off \"\""});
-    }
-
-    // Removed: the switch off with the no-account text, then no value.
-    void removed()
-    {
-        QVERIFY(rig->create(true, {{EventsKey, true}}));
-        QVERIFY(newBrief());
-        QVERIFY(rig->remove());
-        QCOMPARE(recorder->take(),
-                 (QStringList{"off off \"" + NoAccount + "\"", "none off \"" + NoAccount + "\""}));
     }
 
     // A disabled account removed and another added: the new account takes the user's changes.
