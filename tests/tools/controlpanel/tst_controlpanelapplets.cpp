@@ -2,6 +2,7 @@
 #include "controlpanel.h"
 #include "pagerenderer.h"
 #include "pagescan.h"
+#include "pageshot.h"
 #include "panelwindow.h"
 #include "socialguitest.h"
 
@@ -112,11 +113,7 @@ void TestControlPanelApplets::allFourSideBySide()
 
 void TestControlPanelApplets::rendersWhatTheStoreHolds_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("category");
-    QTest::addColumn<QStringList>("labels");
-    QTest::addColumn<Switches>("switches");
-
+    PageShot::addColumns();
     QTest::newRow("TwitterNotifications-account")
         << "TwitterNotifications" << false
         << QStringList{"Twitter notifications", "Direct messages", "Mentions"}
@@ -134,26 +131,10 @@ void TestControlPanelApplets::rendersWhatTheStoreHolds_data()
 
 void TestControlPanelApplets::rendersWhatTheStoreHolds()
 {
-    QFETCH(QString, name);
-    QFETCH(bool, category);
-    QFETCH(QStringList, labels);
-    QFETCH(Switches, switches);
-
-    ControlPanel panel;
-    QString error;
-    QVERIFY2(category ? panel.openCategory(name, &error) : panel.openApplet(name, &error), qPrintable(error));
-    QGraphicsWidget *page = panel.window()->page();
-    const PageScan scan(page);
-    QCOMPARE(scan.labels, labels);
-    QCOMPARE(scan.switches, switches);
-
-    const QString path = QStringLiteral(CONTROLPANEL_ARTIFACTS "/%1.png").arg(QTest::currentDataTag());
-    QFile::remove(path);
-    QVERIFY2(PageRenderer::render(page, path, &error), qPrintable(error));
-    const QImage picture(path);
-    QCOMPARE(picture.width(), PanelWindow::PageWidth);
+    const QImage picture = PageShot::take();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(picture.height() >= PanelWindow::ScreenHeight);
-    QVERIFY(PageScan::isPicture(picture));
 }
 
 void TestControlPanelApplets::briefSwitchWritesItsSetting()

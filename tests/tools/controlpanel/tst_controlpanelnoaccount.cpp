@@ -1,6 +1,6 @@
 #include "controlpanel.h"
-#include "pagerenderer.h"
 #include "pagescan.h"
+#include "pageshot.h"
 #include "panelwindow.h"
 #include "socialguitest.h"
 
@@ -32,11 +32,7 @@ void TestControlPanelNoAccount::initTestCase()
 
 void TestControlPanelNoAccount::rendersTheNoAccountPages_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("category");
-    QTest::addColumn<QStringList>("labels");
-    QTest::addColumn<Switches>("switches");
-
+    PageShot::addColumns();
     QTest::newRow("TwitterNotifications-no-account")
         << "TwitterNotifications" << false << QStringList{"No Twitter account. Add one in Accounts."} << Switches();
     QTest::newRow("FacebookNotifications-no-account")
@@ -51,25 +47,11 @@ void TestControlPanelNoAccount::rendersTheNoAccountPages_data()
 
 void TestControlPanelNoAccount::rendersTheNoAccountPages()
 {
-    QFETCH(QString, name);
-    QFETCH(bool, category);
-    QFETCH(QStringList, labels);
-    QFETCH(Switches, switches);
-
-    ControlPanel panel;
-    QString error;
-    QVERIFY2(category ? panel.openCategory(name, &error) : panel.openApplet(name, &error), qPrintable(error));
-    QGraphicsWidget *page = panel.window()->page();
-    const PageScan scan(page);
-    QCOMPARE(scan.labels, labels);
-    QCOMPARE(scan.switches, switches);
-
-    const QString path = QStringLiteral(CONTROLPANEL_ARTIFACTS "/%1.png").arg(QTest::currentDataTag());
-    QFile::remove(path);
-    QVERIFY2(PageRenderer::render(page, path, &error), qPrintable(error));
-    const QImage picture(path);
-    QCOMPARE(picture.size(), QSize(PanelWindow::PageWidth, PanelWindow::ScreenHeight));
-    QVERIFY(PageScan::isPicture(picture));
+    const QImage picture = PageShot::take();
+    if (QTest::currentTestFailed())
+        return;
+    // A few lines: the page fills the screen and no more.
+    QCOMPARE(picture.height(), PanelWindow::ScreenHeight);
 }
 
 void TestControlPanelNoAccount::briefsWaitForAnAccount()
