@@ -11,7 +11,16 @@
 #     says: both libraries in one process, as the control panel loads them,
 #     each finding its own account in a store that holds one of each;
 #   - the same program builds from `pkg-config --cflags --libs twlink fblink`
-#     and prints the same.
+#     and prints the same;
+#   - the touch widgets (mtouch) and the control-panel interface (dcp) are
+#     installed as libraries the same way; the four plug-ins, their entries,
+#     the catalogues and the control panel are where the control panel looks;
+#   - the installed control panel, given only the prefix's directories, lists
+#     the applets with their titles translated, shows and renders the pages
+#     and the events-feed category, and a click on a page reaches the account
+#     store; the plug-ins load the prefix's libraries through their RUNPATH;
+#   - applet/ builds a plug-in against find_package(Dcp) and the installed
+#     control panel loads it and works its switch.
 # Run by CTest, which passes the build's settings in the environment (see
 # CMakeLists.txt beside this file). Everything happens in a private temporary
 # directory that is removed at the end; the consumer runs on a bus of its own
@@ -19,7 +28,8 @@
 set -euo pipefail
 
 for var in BUILD_DIR SOURCE_DIR CMAKE_COMMAND CXX PKG_CONFIG INSTALL_LIBDIR \
-           INSTALL_INCLUDEDIR ACCOUNTS_DATADIR VERSION SOVERSION; do
+           INSTALL_INCLUDEDIR INSTALL_BINDIR ACCOUNTS_DATADIR APPLETS_DIR ENTRIES_DIR \
+           CATALOGUES_DIR VERSION SOVERSION; do
     [[ -n "${!var:-}" ]] || { echo "install_libraries.sh: $var is not set" >&2; exit 2; }
 done
 for tool in ag-tool dbus-run-session nm objdump; do
@@ -58,7 +68,9 @@ libdir=$prefix/$INSTALL_LIBDIR
 config_args=()
 [[ -n ${CONFIG:-} ]] && config_args=(--config "$CONFIG")
 
-libraries=(twlink fblink)
+libraries=(twlink fblink mtouch dcp)
+# What the consumer program uses.
+consumer_libraries=(twlink fblink)
 
 # What library $1 installs and exports: its CMake package, public headers, bus
 # interface descriptions, and the demangled names it may export (the public
@@ -82,6 +94,23 @@ library_facts() {
                  fbplatformui.h fbaccountmeego.h fbfactorymeego.h fbfeedsmeego.h fbuimeego.h)
         interfaces=("$SOURCE_DIR"/dbus/com.brask.facebook*.xml "$SOURCE_DIR"/dbus/com.brask.walldesk.xml)
         public='^(FbPlatform::FbPlatform(Account|Factory|Feeds|Ui)|FbMeego::Fb(Account|Factory|Feeds|Ui)Meego)(::|$)'
+        ;;
+    mtouch)
+        package=MTouch
+        headers=(mtouch_export.h mstylablewidget.h mlabel.h mbutton.h mbuttongroup.h mlayout.h
+                 mlinearlayoutpolicy.h mlistitem.h mseparator.h mlocale.h)
+        interfaces=()
+        # Its classes are in the global namespace, so no version script hides
+        # the linker's own markers; they are the same in every library.
+        public='^M(Button|ButtonGroup|Label|Layout|LinearLayoutPolicy|ListItem|Locale|Separator|StylableWidget)(::|$)'
+        public+='|^(__bss_start|_edata|_end)$'
+        ;;
+    dcp)
+        package=Dcp
+        headers=(dcp_export.h dcpappletif.h dcpstylablewidget.h dcpbrief.h)
+        interfaces=()
+        public='^Dcp(AppletIf|Brief|StylableWidget)(::|$)'
+        public+='|^(__bss_start|_edata|_end)$'
         ;;
     *)
         echo "install_libraries.sh: no facts about $1" >&2; exit 2
@@ -145,10 +174,12 @@ for name in "${libraries[@]}"; do
     echo "$(wc -l <"$work/$name.exports") exported symbols checked"
 done
 
-# Both libraries are loaded into one process: a symbol that both export binds
-# to whichever comes first, and the other library silently runs foreign code.
-shared=$(comm -12 "$work/twlink.exports" "$work/fblink.exports")
-[[ -z $shared ]] || fail "exported by both libraries:"$'\n'"$shared"
+# All four libraries are loaded into one process, the control panel: a symbol
+# that two export binds to whichever comes first, and the other library
+# silently runs foreign code.
+shared=$(for name in "${libraries[@]}"; do sort -u "$work/$name.exports"; done \
+         | sort | uniq -d | grep -vxE '__bss_start|_edata|_end' || true)
+[[ -z $shared ]] || fail "exported by more than one library:"$'\n'"$shared"
 
 echo "== account data"
 for kind in providers services service_types; do
@@ -183,7 +214,7 @@ run_consumer() {
         fail "$name printed something else than expected-output.txt"
     fi
     local library resolved
-    for library in "${libraries[@]}"; do
+    for library in "${consumer_libraries[@]}"; do
         resolved=$(LD_LIBRARY_PATH=$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} ldd "$exe" \
                    | awk '$1 == "lib'"$library"'.so.'"$SOVERSION"'" { print $3 }')
         [[ $resolved == "$libdir/"* ]] || fail "$name loads lib$library from '$resolved'"
@@ -211,13 +242,131 @@ for name in "${libraries[@]}"; do
     pc_version=$("$PKG_CONFIG" --modversion "$name")
     [[ $pc_version == "$VERSION" ]] || fail "pkg-config reports $name $pc_version"
 done
-flags=$("$PKG_CONFIG" --cflags --libs "${libraries[@]}")
-echo "pkg-config --cflags --libs ${libraries[*]}: $flags"
+flags=$("$PKG_CONFIG" --cflags --libs "${consumer_libraries[@]}")
+echo "pkg-config --cflags --libs ${consumer_libraries[*]}: $flags"
 # Qt is built with reduce_relocations and wants -fPIC from every user; its
 # pkg-config files do not say so.
 # shellcheck disable=SC2086
 quiet pkgconfig-build "$CXX" -std=c++17 -fPIC "$here/consumer/main.cpp" -o "$work/pc-consumer" $flags
 run_consumer pkgconfig-consumer "$work/pc-consumer"
+
+echo "== control panel: installed files"
+applets=(libtwnotifyapplet.so libfbnotifyapplet.so libfbeventsapplet.so libtwfeedapplet.so)
+for applet in "${applets[@]}"; do
+    [[ -f $prefix/$APPLETS_DIR/$applet ]] || fail "plug-in $applet not installed"
+done
+for entry in "$SOURCE_DIR"/data/controlpanel/*.desktop; do
+    cmp -s "$entry" "$prefix/$ENTRIES_DIR/$(basename "$entry")" \
+        || fail "entry $(basename "$entry") not installed"
+done
+for catalogue in twitter facebook controlpanel; do
+    [[ -s $prefix/$CATALOGUES_DIR/$catalogue.qm ]] || fail "catalogue $catalogue.qm not installed"
+done
+controlpanel=$prefix/$INSTALL_BINDIR/controlpanel
+[[ -x $controlpanel ]] || { fail "controlpanel not installed"; exit 1; }
+cmp -s "$SOURCE_DIR/dbus/com.brask.ControlPanelIf.xml" "$prefix/share/dbus-1/interfaces/com.brask.ControlPanelIf.xml" \
+    || fail "bus interface com.brask.ControlPanelIf.xml not installed"
+
+# The plug-ins find our libraries through their own RUNPATH, whoever loads
+# them; the program, like the consumer, through LD_LIBRARY_PATH. Neither may
+# reach back into the build tree.
+for file in "$controlpanel" "$libdir"/lib*.so."$VERSION" "${applets[@]/#/$prefix/$APPLETS_DIR/}"; do
+    if objdump -p "$file" | awk '$1 == "RPATH" || $1 == "RUNPATH"' | grep -qF -e "$BUILD_DIR" -e "$SOURCE_DIR"; then
+        fail "$(basename "$file"): its RUNPATH names the build or source tree"
+    fi
+done
+# Checks that the ldd output $2 of file $1 resolves each of our libraries named
+# after them into the prefix, and that nothing is missing.
+check_resolved() {
+    local file=$1 deps=$2 library resolved; shift 2
+    for library in "$@"; do
+        resolved=$(awk -v lib="lib$library.so.$SOVERSION" '$1 == lib { print $3 }' <<<"$deps")
+        [[ $resolved == "$libdir/"* ]] || fail "$file loads lib$library from '$resolved'"
+    done
+    ! grep 'not found' <<<"$deps" >&2 || fail "$file: libraries not found"
+}
+for applet in "${applets[@]}"; do
+    [[ $applet == libtw* ]] && service=twlink || service=fblink
+    check_resolved "$applet" "$(env -u LD_LIBRARY_PATH ldd "$prefix/$APPLETS_DIR/$applet")" "$service" dcp mtouch
+done
+check_resolved controlpanel "$(LD_LIBRARY_PATH=$libdir ldd "$controlpanel")" dcp mtouch
+
+# The program's compiled-in directories are under the configured prefix, not
+# this one: it is told the prefix's directories, and nothing of the build tree.
+panel_env=(LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" QT_QPA_PLATFORM=offscreen
+           DCP_APPLET_PATH="$prefix/$APPLETS_DIR" DCP_ENTRY_PATH="$prefix/$ENTRIES_DIR"
+           MLOCALE_CATALOGUE_PATH="$prefix/$CATALOGUES_DIR")
+# Runs the installed control panel on a bus of its own; its output goes to
+# $work/$1.out and .err, and a failure is shown.
+panel() {
+    local name=$1; shift
+    local status=0
+    env "${panel_env[@]}" dbus-run-session -- "$controlpanel" "$@" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+    if ((status)); then
+        cat "$work/$name.out" "$work/$name.err" >&2
+        fail "controlpanel $* exited with $status"
+    fi
+    return $status
+}
+
+echo "== control panel: the applets"
+if panel list list; then
+    cat "$work/list.out"
+    # NAME PART CATEGORY TITLE PLUG-IN; a title left untranslated shows its id.
+    for row in "TwitterNotifications page qtn_sett_main_notifications Twitter libtwnotifyapplet.so" \
+               "FacebookNotifications page qtn_sett_main_notifications Facebook libfbnotifyapplet.so" \
+               "TwitterEventsFeed brief qtn_home_events_settings_title Twitter libtwfeedapplet.so" \
+               "FacebookEventsFeed brief qtn_home_events_settings_title Facebook libfbeventsapplet.so"; do
+        awk '{ $1 = $1; print }' "$work/list.out" | grep -qxF "$row" || fail "controlpanel list has no row \"$row\""
+    done
+    [[ $(wc -l <"$work/list.out") -eq 5 ]] || fail "controlpanel list shows other applets than the four"
+    ! grep '^controlpanel:' "$work/list.err" >&2 || fail "controlpanel list complained"
+fi
+
+echo "== control panel: pages and a category, rendered"
+# Each loads its plug-ins from the prefix; a plug-in that does not load is
+# "left out" of a category, which then still renders.
+for shown in "page TwitterNotifications" "page FacebookNotifications" "category qtn_home_events_settings_title"; do
+    read -r kind target <<<"$shown"
+    picture=$work/$target.png
+    panel "render-$target" "$kind" "$target" --render "$picture" || continue
+    [[ $(head -c 8 "$picture" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] \
+        || fail "controlpanel $shown wrote no PNG"
+    ! grep -q 'left out' "$work/render-$target.err" || { cat "$work/render-$target.err" >&2; fail "$shown left something out"; }
+done
+
+echo "== control panel: a click on the Twitter page reaches the store"
+# libaccounts-glib waits for a session bus it cannot have.
+twitter_id=$(dbus-run-session -- ag-tool list-accounts 2>/dev/null | awk '$2 == "twitter" { print $1 }')
+quiet mention-on dbus-run-session -- ag-tool update-account "$twitter_id" bool:tw-notif-mention=1
+# Without --render the page stays open; with it, the program ends after the click.
+if panel click page TwitterNotifications --click tw-notif-mention --render "$work/click.png"; then
+    grep -qxF "clicked tw-notif-mention: on -> off" "$work/click.out" \
+        || fail "the click printed: $(cat "$work/click.out")"
+    stored=$(dbus-run-session -- ag-tool get-account "$twitter_id" bool:tw-notif-mention 2>/dev/null)
+    [[ $stored == "tw-notif-mention = 0" ]] || fail "after the click the store has '$stored'"
+fi
+
+echo "== control panel: a plug-in built against find_package(Dcp)"
+quiet applet-configure "$CMAKE_COMMAND" -S "$here/applet" -B "$work/applet" \
+    "${generator_args[@]}" -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF ${CONFIG:+-DCMAKE_BUILD_TYPE="$CONFIG"}
+for package in Dcp MTouch; do
+    found=$(sed -n "s/^${package}_DIR:PATH=//p" "$work/applet/CMakeCache.txt")
+    [[ $found == "$libdir/cmake/$package" ]] || fail "find_package($package) found '$found'"
+done
+quiet applet-build "$CMAKE_COMMAND" --build "$work/applet" "${config_args[@]}"
+outside=$(find "$work/applet" -name liboutsideapplet.so -type f | head -n1)
+[[ -n $outside ]] || { fail "liboutsideapplet.so was not built"; exit 1; }
+mkdir -p "$work/outside-entries"
+cp "$here/applet/outside.desktop" "$work/outside-entries/"
+# Later assignments win: the outside plug-in's directories come first.
+panel_env+=(DCP_APPLET_PATH="$(dirname "$outside"):$prefix/$APPLETS_DIR"
+            DCP_ENTRY_PATH="$work/outside-entries:$prefix/$ENTRIES_DIR")
+if panel outside category qtn_outside_category --click OutsideApplet --render "$work/outside.png"; then
+    grep -qxF "clicked OutsideApplet: off -> on" "$work/outside.out" \
+        || fail "the outside plug-in's switch: $(cat "$work/outside.out" "$work/outside.err")"
+fi
 
 if ((failures)); then
     echo "$failures check(s) failed" >&2
