@@ -3,6 +3,12 @@
 set -euo pipefail
 [ -n "${SOCIAL_SANDBOX:-}" ] || { echo "run me through scripts/demo.sh" >&2; exit 2; }
 
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+# The control panel runs from the build tree; its pictures outlive the sandbox.
+PATH=$build/tools/controlpanel:$PATH
+pictures=${DEMO_OUTPUT:-$build/demo}
+
 bold=$(tput bold 2>/dev/null || true); plain=$(tput sgr0 2>/dev/null || true)
 step=0
 say() { step=$((step + 1)); printf '\n%s%d. %s%s\n' "$bold" "$step" "$*" "$plain"; }
@@ -204,4 +210,48 @@ expect_fb_watch 'accountRemoved'
 run ag-tool list-accounts
 
 kill -INT "$fb_watch_pid" "$fb_serve_pid"; wait "$fb_watch_pid" "$fb_serve_pid" || true; trap - EXIT
-printf '\nThe demo is over; the sandbox and everything in it are gone.\n'
+
+printf '\n%sThe control panel%s\n' "$bold" "$plain"
+mkdir -p "$pictures"
+panel_log=$SOCIAL_SANDBOX/controlpanel-serve.log
+expect_panel() { expect_line "$panel_log" "$1" panel; }
+
+say "The control panel finds four applets through their registration entries; the titles come from the catalogues:"
+run controlpanel list
+
+say "The Twitter notification page (of \"Second Twitter\"; no key is stored yet, so every switch is on), drawn to a picture:"
+run controlpanel page TwitterNotifications --render "$pictures/1-twitter-before.png"
+
+say "Another process turns message notifications off; the page shows it when it opens next:"
+run socialctl twitter set tw-notif-msg=off
+run controlpanel page TwitterNotifications --render "$pictures/2-twitter-after-another-process.png"
+
+say "A click on the page's mention switch writes that key, and only that one, as a separate process reads
+   (with mentions off, the choice of whose mentions goes from the page):"
+run socialctl twitter get tw-notif-main tw-notif-msg tw-notif-mention tw-notif-followed tw-notif-anyone
+run controlpanel page TwitterNotifications --click tw-notif-mention --render "$pictures/3-twitter-after-a-click.png"
+run socialctl twitter get tw-notif-main tw-notif-msg tw-notif-mention tw-notif-followed tw-notif-anyone
+
+say "Sign-out deleted the Facebook account; another one is made, with Facebook items kept out of the events feed:"
+run ag-tool create-account facebook "Third Facebook" enable
+facebook_id=$(ag-tool list-accounts | awk '$2 == "facebook" { print $1 }')
+run ag-tool update-account "$facebook_id" bool:fb-news_main=0
+
+say "The events-feed category shows the two applets' briefs, Twitter's on and Facebook's off:"
+run controlpanel category qtn_home_events_settings_title --render "$pictures/4-events-feed.png"
+
+say "The control panel serves com.brask.ControlPanel; another process asks it for the Facebook notification page:"
+controlpanel serve --render-dir "$pictures/served" > "$panel_log" 2> "$SOCIAL_SANDBOX/controlpanel-serve.err" &
+panel_pid=$!
+trap 'kill -INT $panel_pid 2>/dev/null || true' EXIT
+expect_panel '^serving'
+run gdbus call --session --dest com.brask.ControlPanel --object-path / \
+    --method com.brask.ControlPanelIf.appletPage FacebookNotifications
+expect_panel 'appletPage "FacebookNotifications"'
+kill -INT "$panel_pid"; wait "$panel_pid" || true; trap - EXIT
+
+say "The pictures are kept outside the sandbox:"
+run ls -1 "$pictures"/{1-twitter-before,2-twitter-after-another-process,3-twitter-after-a-click,4-events-feed}.png \
+    "$pictures/served/FacebookNotifications.png"
+
+printf '\nThe demo is over; the sandbox and everything in it are gone. The pictures are in %s.\n' "$pictures"
