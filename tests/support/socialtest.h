@@ -15,7 +15,10 @@
  * Tests reach it through Sandbox::instance(), e.g. to make a daemon
  * activatable: Sandbox::instance()->addSessionService(name, command).
  */
-#define SOCIAL_TEST_MAIN(TestObject)                                           \
+#define SOCIAL_TEST_MAIN(TestObject) SOCIAL_TEST_MAIN_WITH(TestObject, QCoreApplication, (void)0)
+
+//! As SOCIAL_TEST_MAIN, with another application class, and \a prepare run just before it is made.
+#define SOCIAL_TEST_MAIN_WITH(TestObject, Application, prepare)                \
     int main(int argc, char **argv)                                            \
     {                                                                          \
         Sandbox sandbox;                                                       \
@@ -23,7 +26,8 @@
             std::fprintf(stderr, "sandbox: %s\n", qPrintable(sandbox.errorString())); \
             return 1;                                                          \
         }                                                                      \
-        QCoreApplication app(argc, argv);                                      \
+        prepare;                                                               \
+        Application app(argc, argv);                                           \
         TestObject test;                                                       \
         return QTest::qExec(&test, argc, argv);                                \
     }
