@@ -254,4 +254,42 @@ say "The pictures are kept outside the sandbox:"
 run ls -1 "$pictures"/{1-twitter-before,2-twitter-after-another-process,3-twitter-after-a-click,4-events-feed}.png \
     "$pictures/served/FacebookNotifications.png"
 
+printf '\n%sPictures and the camera%s\n' "$bold" "$plain"
+photos=$SOCIAL_SANDBOX/photos
+capture_log=$SOCIAL_SANDBOX/camera-capture.log
+closed_log=$SOCIAL_SANDBOX/camera-closed.log
+# The stand-in camera appends its record here once the bus has started it.
+camera_calls=$SOCIAL_SANDBOX/camera-calls.log
+mkdir -p "$photos"
+touch "$camera_calls"
+
+say "Sample photos, made here: small JPEGs recording EXIF orientation 1, 2 (a mirrored one), 3, 6 and 8,
+   and a copy of the 6 whose EXIF block points outside itself:"
+run_shell "for n in 1 2 3 6 8; do socialctl picture sample --orientation \$n $photos/photo-\$n.jpg; done"
+run_shell "cp $photos/photo-6.jpg $photos/corrupt.jpg && printf '\\xf0\\xff\\xff\\x7f' | dd of=$photos/corrupt.jpg bs=1 seek=16 conv=notrunc status=none"
+
+say "libsocialkit's PictureHelper reads their orientation: 1, 3, 6 and 8 pass, the mirrored one and the broken one are -1:"
+run socialctl picture orientation "$photos"/photo-{1,2,3,6,8}.jpg "$photos/corrupt.jpg"
+
+say "A capture through CaptureHelper: the bus starts the stand-in camera, which records the request..."
+socialctl camera capture --timeout 10 > "$capture_log" 2>&1 &
+capture_pid=$!
+wait_for_lines "$camera_calls" 1
+run cat "$camera_calls"
+
+say "...and takes the picture when asked on its control object; socialctl prints the outcome:"
+run gdbus call --session --dest com.brask.camera --object-path /control \
+    --method com.brask.cameradouble.Control.emitCaptureCompleted still-capture /home/user/MyDocs/DCIM/x.jpg
+wait "$capture_pid" || true
+expect_line "$capture_log" 'captureCompleted "still-capture"' camera
+
+say "Another capture, which the user closes without a picture:"
+socialctl camera capture --timeout 10 > "$closed_log" 2>&1 &
+capture_pid=$!
+wait_for_lines "$camera_calls" 2
+run gdbus call --session --dest com.brask.camera --object-path /control \
+    --method com.brask.cameradouble.Control.emitCameraClosed
+wait "$capture_pid" || true
+expect_line "$closed_log" 'cameraClosed' camera
+
 printf '\nThe demo is over; the sandbox and everything in it are gone. The pictures are in %s.\n' "$pictures"

@@ -24,6 +24,8 @@ packages=(
     libglib2.0-bin
     # SQLite, for tests that reach into the account store's database
     libsqlite3-dev
+    # EXIF, for the picture metadata reader
+    libexif-dev
 )
 
 missing=()

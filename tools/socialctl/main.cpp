@@ -1,5 +1,7 @@
+#include "cameracommand.h"
 #include "cli.h"
 #include "facebookcommand.h"
+#include "picturecommand.h"
 #include "sandboxcommand.h"
 #include "twittercommand.h"
 
@@ -21,6 +23,8 @@ const char Usage[] =
     "                    requests to the client daemon\n"
     "  facebook VERB     the Facebook account, its settings, services and sign-in, the entry\n"
     "                    names, requests to the client application\n"
+    "  picture VERB      the orientation pictures record, sample photos\n"
+    "  camera VERB       a capture through the camera application\n"
     "  sandbox [-- COMMAND]\n"
     "                    run COMMAND in a private bus and account store\n"
     "\n"
@@ -48,6 +52,10 @@ int main(int argc, char **argv)
         FacebookCommand facebook;
         return facebook.run(args.mid(1));
     }
+    if (command == QLatin1String("picture"))
+        return PictureCommand().run(args.mid(1));
+    if (command == QLatin1String("camera"))
+        return CameraCommand().run(args.mid(1));
     if (command == QLatin1String("sandbox"))
         return SandboxCommand::run(args.mid(1));
     if (command.isEmpty() || Cli::wantsHelp({command})) {

@@ -1,6 +1,7 @@
 #include "sandboxcommand.h"
 
 #include "accountstore.h"
+#include "camerarig.h"
 #include "chirpdeskrig.h"
 #include "cli.h"
 #include "sandbox.h"
@@ -71,6 +72,10 @@ QString SandboxCommand::usage()
         "application (\"com.brask.walldesk\"), recording in $SOCIAL_SANDBOX/walldesk-calls.log;\n"
         "it sends syncDone(ERR) and cacheCleared when asked on its /control object\n"
         "(com.brask.walldeskdouble.Control: emitSyncDone, emitCacheCleared).\n"
+        "A stand-in camera application (\"com.brask.camera\") is started by the bus on the\n"
+        "first call and records each showCamera in $SOCIAL_SANDBOX/camera-calls.log; it\n"
+        "answers when asked on its /control object (com.brask.cameradouble.Control:\n"
+        "emitCaptureCompleted MODE FILE, emitCameraClosed).\n"
         "Everything inside uses them: socialctl, ag-tool, your programs.\n"
         "The sandbox ends with COMMAND, whose exit status it returns.\n"
         "\n"
@@ -128,6 +133,12 @@ int SandboxCommand::run(const QStringList &args)
     WalldeskRig walldesk(&sandbox);
     if (!walldesk.makeActivatable()) {
         std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(walldesk.errorString()));
+        return Cli::Failure;
+    }
+    // And the camera application's.
+    CameraRig camera(&sandbox);
+    if (!camera.makeActivatable()) {
+        std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(camera.errorString()));
         return Cli::Failure;
     }
     QString accounts;
