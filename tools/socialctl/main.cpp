@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "facebookcommand.h"
+#include "nfccommand.h"
 #include "sandboxcommand.h"
 #include "twittercommand.h"
 
@@ -21,6 +22,8 @@ const char Usage[] =
     "                    requests to the client daemon\n"
     "  facebook VERB     the Facebook account, its settings, services and sign-in, the entry\n"
     "                    names, requests to the client application\n"
+    "  nfc VERB          exchange user ids with a phone in range, bring devices of the NFC\n"
+    "                    field into range and apart, answer the NFC daemon's share requests\n"
     "  sandbox [-- COMMAND]\n"
     "                    run COMMAND in a private bus and account store\n"
     "\n"
@@ -47,6 +50,10 @@ int main(int argc, char **argv)
     if (command == QLatin1String("facebook")) {
         FacebookCommand facebook;
         return facebook.run(args.mid(1));
+    }
+    if (command == QLatin1String("nfc")) {
+        NfcCommand nfc;
+        return nfc.run(args.mid(1));
     }
     if (command == QLatin1String("sandbox"))
         return SandboxCommand::run(args.mid(1));
