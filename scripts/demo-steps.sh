@@ -292,4 +292,55 @@ run gdbus call --session --dest com.brask.camera --object-path /control \
 wait "$capture_pid" || true
 expect_line "$closed_log" 'cameraClosed' camera
 
+say "Two phones in the sandbox's NFC field, each exchanging its user's Twitter id (libsocialkit's NfcHelper):"
+nfc_a_log=$SOCIAL_SANDBOX/nfc-phone-a.log
+nfc_b_log=$SOCIAL_SANDBOX/nfc-phone-b.log
+printf '   $ socialctl nfc exchange --type twitter --id alice_tw --device phone-a &\n'
+socialctl nfc exchange --type twitter --id alice_tw --device phone-a > "$nfc_a_log" 2>&1 &
+nfc_a_pid=$!
+printf '   $ socialctl nfc exchange --type twitter --id bob_tw --device phone-b &\n'
+socialctl nfc exchange --type twitter --id bob_tw --device phone-b > "$nfc_b_log" 2>&1 &
+nfc_b_pid=$!
+trap 'kill -INT $nfc_a_pid $nfc_b_pid 2>/dev/null || true' EXIT
+expect_line "$nfc_a_log" '^exchanging' phone-a
+expect_line "$nfc_b_log" '^exchanging' phone-b
+run socialctl nfc devices
+
+say "The two are held together: each sends its id to the other's \"urn:nfc:sn:twitter\" and prints the one it gets:"
+run socialctl nfc touch phone-a phone-b
+expect_line "$nfc_a_log" 'received "bob_tw"' phone-a
+expect_line "$nfc_b_log" 'received "alice_tw"' phone-b
+run socialctl nfc apart phone-a phone-b
+kill -INT "$nfc_a_pid" "$nfc_b_pid"; wait "$nfc_a_pid" "$nfc_b_pid" || true; trap - EXIT
+
+say "The NFC daemon's sharing conversation (a stand-in owns com.brask.nfc on the sandbox's system bus):
+   an application registers and offers two pictures"
+share_log=$SOCIAL_SANDBOX/nfc-share.log
+printf '   $ socialctl nfc share https://example.com/a.jpg https://example.com/b.jpg &\n'
+socialctl nfc share https://example.com/a.jpg https://example.com/b.jpg > "$share_log" 2>&1 &
+share_pid=$!
+trap 'kill -INT $share_pid 2>/dev/null || true' EXIT
+expect_line "$share_log" '^registered' share
+nfcd_control() {
+    run gdbus call --system --dest com.brask.nfc --object-path /control \
+        --method "com.brask.nfcdouble.Control.$1" "$2"
+}
+
+say "The daemon opens transaction 7 and asks for the items; the answer carries the id:"
+nfcd_control emitPrepareToShare 7
+expect_line "$share_log" 'prepareToShare' share
+nfcd_control emitShareSelected 7
+expect_line "$share_log" 'Share 2 items: true' share
+
+say "A request under an id that is not current is ignored; a cancelled transaction ends on the client too:"
+nfcd_control emitPrepareToShare 8
+expect_line "$share_log" 'prepareToShare' share
+nfcd_control emitShareSelected 7
+nfcd_control emitSharingCancelled 8
+expect_line "$share_log" 'sharingCancelled' share
+kill -INT "$share_pid"; wait "$share_pid" || true; trap - EXIT
+
+say "What reached the daemon, in order (each exchange helper registered too, as the share client did):"
+run cat "$SOCIAL_SANDBOX/nfcd-calls.log"
+
 printf '\nThe demo is over; the sandbox and everything in it are gone. The pictures are in %s.\n' "$pictures"

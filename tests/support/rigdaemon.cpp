@@ -12,16 +12,16 @@
 
 #include <csignal>
 
-namespace {
-
-QDBusConnectionInterface *bus()
+RigDaemon::RigDaemon(const QString &busName, QDBusConnection::BusType busType)
+    : busName(busName), busType(busType)
 {
-    return QDBusConnection::sessionBus().interface();
 }
 
+QDBusConnectionInterface *RigDaemon::bus() const
+{
+    return busType == QDBusConnection::SystemBus ? QDBusConnection::systemBus().interface()
+                                                 : QDBusConnection::sessionBus().interface();
 }
-
-RigDaemon::RigDaemon(const QString &busName) : busName(busName) {}
 
 RigDaemon::~RigDaemon()
 {

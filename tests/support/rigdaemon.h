@@ -1,6 +1,7 @@
 #ifndef RIGDAEMON_H
 #define RIGDAEMON_H
 
+#include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 
@@ -12,11 +13,12 @@ class ChildProcess;
  * The far-end daemon of a test rig, known by the name it owns on the session
  * bus: whether the rig, the bus or a script started it, it is found and ended
  * the same way. Rigs serve tests and socialctl alike: nothing here uses QTest.
+ * A daemon of the system bus (the sandbox's second bus) says so at construction.
  */
 class RigDaemon
 {
 public:
-    explicit RigDaemon(const QString &busName);
+    explicit RigDaemon(const QString &busName, QDBusConnection::BusType busType = QDBusConnection::SessionBus);
     ~RigDaemon();
     RigDaemon(const RigDaemon &) = delete;
     RigDaemon &operator=(const RigDaemon &) = delete;
@@ -34,7 +36,10 @@ public:
     static QString program(const QString &built, const QString &installed);
 
 private:
+    QDBusConnectionInterface *bus() const;
+
     QString busName;
+    QDBusConnection::BusType busType;
     ChildProcess *process = nullptr;
     QString error;
 };

@@ -2,6 +2,7 @@
 #include "cli.h"
 #include "facebookcommand.h"
 #include "picturecommand.h"
+#include "nfccommand.h"
 #include "sandboxcommand.h"
 #include "twittercommand.h"
 
@@ -25,6 +26,8 @@ const char Usage[] =
     "                    names, requests to the client application\n"
     "  picture VERB      the orientation pictures record, sample photos\n"
     "  camera VERB       a capture through the camera application\n"
+    "  nfc VERB          exchange user ids with a phone in range, bring devices of the NFC\n"
+    "                    field into range and apart, answer the NFC daemon's share requests\n"
     "  sandbox [-- COMMAND]\n"
     "                    run COMMAND in a private bus and account store\n"
     "\n"
@@ -56,6 +59,8 @@ int main(int argc, char **argv)
         return PictureCommand().run(args.mid(1));
     if (command == QLatin1String("camera"))
         return CameraCommand().run(args.mid(1));
+    if (command == QLatin1String("nfc"))
+        return NfcCommand().run(args.mid(1));
     if (command == QLatin1String("sandbox"))
         return SandboxCommand::run(args.mid(1));
     if (command.isEmpty() || Cli::wantsHelp({command})) {

@@ -4,6 +4,7 @@
 #include "camerarig.h"
 #include "chirpdeskrig.h"
 #include "cli.h"
+#include "nfcdrig.h"
 #include "sandbox.h"
 #include "signinrig.h"
 #include "signondouble.h"
@@ -11,6 +12,7 @@
 
 #include <Accounts/Account>
 #include <Accounts/Manager>
+#include <nearfieldsimulator.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -76,6 +78,11 @@ QString SandboxCommand::usage()
         "first call and records each showCamera in $SOCIAL_SANDBOX/camera-calls.log; it\n"
         "answers when asked on its /control object (com.brask.cameradouble.Control:\n"
         "emitCaptureCompleted MODE FILE, emitCameraClosed).\n"
+        "A stand-in NFC daemon owns \"com.brask.nfc\" on the system bus, records every call in\n"
+        "$SOCIAL_SANDBOX/nfcd-calls.log and sends its sharing signals when asked on its /control\n"
+        "object (com.brask.nfcdouble.Control: emitPrepareToShare, emitSelectItemsToShare,\n"
+        "emitShareSelected, emitSharingCancelled, answerWithError); an NFC field is there for\n"
+        "\"socialctl nfc\" to bring phones into range.\n"
         "Everything inside uses them: socialctl, ag-tool, your programs.\n"
         "The sandbox ends with COMMAND, whose exit status it returns.\n"
         "\n"
@@ -139,6 +146,14 @@ int SandboxCommand::run(const QStringList &args)
     CameraRig camera(&sandbox);
     if (!camera.makeActivatable()) {
         std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(camera.errorString()));
+        return Cli::Failure;
+    }
+    // The platform NFC daemon runs from boot on the device: here from the start, on the private
+    // system bus. Phones inside meet in the sandbox's near field.
+    NfcdRig nfcd(&sandbox);
+    QString nfcField;
+    if (!nfcd.startDaemon() || !NearFieldSimulator::createField(&nfcField)) {
+        std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(nfcd.errorString() + nfcField));
         return Cli::Failure;
     }
     QString accounts;

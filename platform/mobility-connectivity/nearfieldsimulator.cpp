@@ -1,0 +1,78 @@
+#include "nearfieldsimulator.h"
+
+#include "nearfielddevice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocalSocket>
+
+namespace {
+
+const int TimeoutMs = 2000;
+
+}
+
+QString NearFieldSimulator::fieldPath()
+{
+    return NearFieldDevice::fieldPath();
+}
+
+bool NearFieldSimulator::createField(QString *error)
+{
+    if (QDir().mkpath(fieldPath()))
+        return true;
+    *error = QStringLiteral("cannot create ") + fieldPath();
+    return false;
+}
+
+QStringList NearFieldSimulator::devices()
+{
+    QStringList result;
+    const QStringList entries = QDir(fieldPath()).entryList(QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : entries) {
+        if (!NearFieldDevice::isValidName(name))
+            continue;
+        // A socket nobody answers on is left over from a device that died.
+        QLocalSocket probe;
+        probe.connectToServer(NearFieldDevice::socketPath(name));
+        if (probe.waitForConnected(TimeoutMs))
+            result << name;
+    }
+    return result;
+}
+
+QString NearFieldSimulator::localDeviceName()
+{
+    const QString name = qEnvironmentVariable("NFC_FIELD_DEVICE");
+    return NearFieldDevice::isValidName(name) ? name : QString::number(QCoreApplication::applicationPid());
+}
+
+bool NearFieldSimulator::touch(const QString &a, const QString &b, QString *error)
+{
+    return tell(QStringLiteral("touch"), a, b, error);
+}
+
+bool NearFieldSimulator::separate(const QString &a, const QString &b, QString *error)
+{
+    return tell(QStringLiteral("apart"), a, b, error);
+}
+
+bool NearFieldSimulator::tell(const QString &verb, const QString &a, const QString &b, QString *error)
+{
+    for (const QString &name : {a, b}) {
+        if (!NearFieldDevice::isValidName(name)) {
+            *error = QStringLiteral("\"%1\" is not a device name").arg(name);
+            return false;
+        }
+    }
+    if (a == b) {
+        *error = QStringLiteral("a device is always in range of itself");
+        return false;
+    }
+    // Both know the other is near before either is told to meet it.
+    if (verb == QLatin1String("touch")
+        && !(NearFieldDevice::move(a, QStringLiteral("near"), b, TimeoutMs, error)
+             && NearFieldDevice::move(b, QStringLiteral("near"), a, TimeoutMs, error)))
+        return false;
+    return NearFieldDevice::move(a, verb, b, TimeoutMs, error) && NearFieldDevice::move(b, verb, a, TimeoutMs, error);
+}

@@ -1,0 +1,267 @@
+// NfcSharingClient against a stand-in NFC daemon on the private system bus: what reaches the daemon,
+// which of its signals come through, and how the client follows the daemon leaving and coming back.
+#include "nfcdrig.h"
+#include "socialtest.h"
+
+#include <nfcsharingclient.h>
+
+#include <QDBusServiceWatcher>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+using Call = NfcdRig::Call;
+Q_DECLARE_METATYPE(NfcdRig::Call)
+
+namespace {
+
+const char Prefix[] = "bool NfcSharingClientPrivate::call(const QString&, const QList<QUrl>&)";
+
+// As the daemon's record reads back: numbers and lists through JSON.
+Call expected(const QString &method, const QVariantList &args = {})
+{
+    return {method, QJsonArray::fromVariantList(args).toVariantList()};
+}
+
+}
+
+class TestNfcSharingClient : public QObject
+{
+    Q_OBJECT
+
+    NfcdRig *rig = nullptr;
+    NfcSharingClient *client = nullptr;
+    int seen = 0;
+
+    // The calls that reached the daemon since the last look.
+    QList<Call> newCalls()
+    {
+        const QList<Call> all = rig->calls();
+        const QList<Call> fresh = all.mid(seen);
+        seen = all.size();
+        return fresh;
+    }
+
+    // Sends the daemon's signals in order; the last one is let through, so once the client has it,
+    // every earlier one has been handled too (one sender, one order on the bus).
+    void sendSignals(const QList<QPair<QString, uint>> &sequence, QSignalSpy *last)
+    {
+        const int before = last->count();
+        for (const auto &entry : sequence)
+            QVERIFY2(rig->emitSignal(entry.first, entry.second), qPrintable(rig->errorString()));
+        QTRY_COMPARE(last->count(), before + 1);
+    }
+
+    void open(uint id)
+    {
+        QSignalSpy prepare(client, SIGNAL(prepareToShare()));
+        sendSignals({{QStringLiteral("PrepareToShare"), id}}, &prepare);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        rig = new NfcdRig(Sandbox::instance());
+    }
+
+    void init()
+    {
+        QVERIFY2(rig->startDaemon(), qPrintable(rig->errorString()));
+        newCalls();
+        client = new NfcSharingClient;
+        QVERIFY(client->registerClient());
+        QVERIFY(rig->waitForCalls(seen + 1));
+        QCOMPARE(newCalls(), QList<Call>{expected(QStringLiteral("RegisterClient"))});
+    }
+
+    void cleanup()
+    {
+        delete client;
+        client = nullptr;
+        QVERIFY(rig->answerWithError(QStringLiteral("RegisterClient"), QString()) || !rig->daemonRunning());
+        QVERIFY(rig->answerWithError(QStringLiteral("Share"), QString()) || !rig->daemonRunning());
+    }
+
+    void cleanupTestCase()
+    {
+        rig->stopDaemon();
+        delete rig;
+    }
+
+    void registersOnce()
+    {
+        QVERIFY(client->registerClient());
+        QVERIFY(client->registerClient());
+        // A call that does reach the daemon, to be sure nothing else is on its way.
+        open(1);
+        QVERIFY(client->cancelSharing());
+        QCOMPARE(newCalls(), QList<Call>{expected(QStringLiteral("CancelSharing"), {1u})});
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<uint>("id");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QList<QUrl>>("items");
+        QTest::addColumn<Call>("sent");
+        QTest::addColumn<bool>("closes");
+
+        const QList<QUrl> items{QUrl(QStringLiteral("http://example.com/a b")),
+                                QUrl(QStringLiteral("file:///home/user/photo.jpg"))};
+        QTest::newRow("share items") << 7u << "share" << items
+            << expected(QStringLiteral("Share"), {7u, QStringList{QStringLiteral("http://example.com/a b"),
+                                                                  QStringLiteral("file:///home/user/photo.jpg")}})
+            << true;
+        QTest::newRow("share an empty list: the id alone") << 8u << "share" << QList<QUrl>()
+            << expected(QStringLiteral("Share"), {8u}) << true;
+        QTest::newRow("nothing to share") << 9u << "nothing" << QList<QUrl>()
+            << expected(QStringLiteral("NothingToShare"), {9u}) << true;
+        QTest::newRow("several items coming") << 10u << "multiple" << QList<QUrl>()
+            << expected(QStringLiteral("MultipleItemsToShare"), {10u}) << false;
+        QTest::newRow("cancel waits for the daemon") << 11u << "cancel" << QList<QUrl>()
+            << expected(QStringLiteral("CancelSharing"), {11u}) << false;
+        QTest::newRow("largest id") << 4294967295u << "nothing" << QList<QUrl>()
+            << expected(QStringLiteral("NothingToShare"), {4294967295u}) << true;
+    }
+
+    // Each answer carries the transaction's id; "Share" and "NothingToShare" end the transaction.
+    void answers()
+    {
+        QFETCH(uint, id);
+        QFETCH(QString, answer);
+        QFETCH(QList<QUrl>, items);
+        QFETCH(Call, sent);
+        QFETCH(bool, closes);
+
+        open(id);
+        bool ok = false;
+        if (answer == QLatin1String("share"))
+            ok = client->shareSelectedItems(items);
+        else if (answer == QLatin1String("nothing"))
+            ok = client->shareNothing();
+        else if (answer == QLatin1String("multiple"))
+            ok = client->preparedToShareMultipleItems();
+        else
+            ok = client->cancelSharing();
+        QVERIFY(ok);
+        QCOMPARE(newCalls(), QList<Call>{sent});
+
+        if (closes) {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("%1 Ignored transaction with invalid ID: -1")
+                                                              .arg(QLatin1String(Prefix))));
+            QVERIFY(!client->shareNothing());
+        } else {
+            QVERIFY(client->shareNothing());
+        }
+        QCOMPARE(newCalls().size(), closes ? 0 : 1);
+    }
+
+    void noAnswerWithoutTransaction()
+    {
+        const QString warning = QStringLiteral("%1 Ignored transaction with invalid ID: -1").arg(QLatin1String(Prefix));
+        for (int i = 0; i < 4; ++i)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QVERIFY(!client->shareSelectedItems({QUrl(QStringLiteral("http://example.com"))}));
+        QVERIFY(!client->preparedToShareMultipleItems());
+        QVERIFY(!client->shareNothing());
+        QVERIFY(!client->cancelSharing());
+        open(3);
+        QVERIFY(client->cancelSharing());
+        QCOMPARE(newCalls(), QList<Call>{expected(QStringLiteral("CancelSharing"), {3u})});
+    }
+
+    // Only signals for the current transaction come through; a new PrepareToShare replaces it.
+    void followsTheCurrentTransaction()
+    {
+        QSignalSpy select(client, SIGNAL(selectItemsToShare()));
+        QSignalSpy selected(client, SIGNAL(shareSelected()));
+        QSignalSpy cancelled(client, SIGNAL(sharingCancelled()));
+
+        // Before any transaction, with an id the daemon may hand out later.
+        QSignalSpy prepare(client, SIGNAL(prepareToShare()));
+        sendSignals({{QStringLiteral("SelectItemsToShare"), 5u},
+                     {QStringLiteral("ShareSelected"), 5u},
+                     {QStringLiteral("SharingCancelled"), 5u},
+                     {QStringLiteral("PrepareToShare"), 5u}},
+                    &prepare);
+        QCOMPARE(select.count() + selected.count() + cancelled.count(), 0);
+
+        sendSignals({{QStringLiteral("SelectItemsToShare"), 4u}, {QStringLiteral("SelectItemsToShare"), 5u}}, &select);
+        sendSignals({{QStringLiteral("ShareSelected"), 6u}, {QStringLiteral("ShareSelected"), 5u}}, &selected);
+        QCOMPARE(select.count(), 1);
+
+        open(6);
+        sendSignals({{QStringLiteral("SharingCancelled"), 5u}, {QStringLiteral("ShareSelected"), 6u}}, &selected);
+        QCOMPARE(cancelled.count(), 0);
+        sendSignals({{QStringLiteral("SharingCancelled"), 6u}}, &cancelled);
+
+        // Cancelled: no answer goes out any more.
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("%1 Ignored transaction with invalid ID: -1")
+                                                          .arg(QLatin1String(Prefix))));
+        QVERIFY(!client->shareNothing());
+        QCOMPARE(newCalls(), QList<Call>());
+    }
+
+    void errorReplies()
+    {
+        // A refused registration still counts as registered.
+        delete client;
+        QVERIFY(rig->answerWithError(QStringLiteral("RegisterClient"), QStringLiteral("com.brask.nfc.Error.Busy")));
+        client = new NfcSharingClient;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            QStringLiteral("^Function: \"RegisterClient\" call failed: .*com\\.brask\\.nfc\\.Error\\.Busy")));
+        QVERIFY(client->registerClient());
+        QCOMPARE(newCalls(), QList<Call>{expected(QStringLiteral("RegisterClient"))});
+
+        // A refused answer fails and ends the transaction.
+        QVERIFY(rig->answerWithError(QStringLiteral("Share"), QStringLiteral("com.brask.nfc.Error.Failed")));
+        open(12);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            QStringLiteral("^Function: \"Share\" call failed: .*com\\.brask\\.nfc\\.Error\\.Failed")));
+        QVERIFY(!client->shareSelectedItems({QUrl(QStringLiteral("http://example.com"))}));
+        QCOMPARE(newCalls(), QList<Call>{expected(QStringLiteral("Share"), {12u, QStringList{"http://example.com"}})});
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("%1 Ignored transaction with invalid ID: -1")
+                                                          .arg(QLatin1String(Prefix))));
+        QVERIFY(!client->shareNothing());
+    }
+
+    // The daemon goes away and comes back: calls fail cleanly meanwhile, then the client registers again
+    // on its own and hears the new daemon, each signal once.
+    void daemonComesBack()
+    {
+        open(20);
+        QDBusServiceWatcher gone(QLatin1String(NfcdRig::BusName), QDBusConnection::systemBus(),
+                                 QDBusServiceWatcher::WatchForUnregistration);
+        QSignalSpy goneSpy(&gone, SIGNAL(serviceUnregistered(QString)));
+        QVERIFY2(rig->stopDaemon(), qPrintable(rig->errorString()));
+        // The client learns of it from the bus, as this watcher does.
+        QTRY_COMPARE(goneSpy.count(), 1);
+        QCoreApplication::processEvents();
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("%1 service is not available")
+                                                          .arg(QLatin1String(Prefix))));
+        QVERIFY(!client->preparedToShareMultipleItems());
+        QTest::ignoreMessage(QtWarningMsg, "QDBusInterface is not valid or service not running yet");
+        QVERIFY(!client->registerClient());
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("%1 service is not available")
+                                                          .arg(QLatin1String(Prefix))));
+        QVERIFY(!client->shareNothing());
+
+        QVERIFY2(rig->startDaemon(), qPrintable(rig->errorString()));
+        QVERIFY(rig->waitForCalls(seen + 1));
+        QCOMPARE(newCalls(), QList<Call>{expected(QStringLiteral("RegisterClient"))});
+
+        // The transaction outlived the daemon's absence; the new daemon opens another.
+        QSignalSpy prepare(client, SIGNAL(prepareToShare()));
+        sendSignals({{QStringLiteral("PrepareToShare"), 21u}}, &prepare);
+        QSignalSpy selected(client, SIGNAL(shareSelected()));
+        sendSignals({{QStringLiteral("ShareSelected"), 21u}}, &selected);
+        QTest::qWait(200);
+        QCOMPARE(prepare.count(), 1);
+        QCOMPARE(selected.count(), 1);
+        QVERIFY(client->shareNothing());
+        QCOMPARE(newCalls(), QList<Call>{expected(QStringLiteral("NothingToShare"), {21u})});
+    }
+};
+
+SOCIAL_TEST_MAIN(TestNfcSharingClient)
+#include "tst_nfcsharingclient.moc"
