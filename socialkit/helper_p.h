@@ -1,0 +1,27 @@
+#ifndef HELPER_P_H
+#define HELPER_P_H
+
+#include <QObject>
+#include <QString>
+
+class Helper;
+
+//! Helper's implementation; the logging state is process-wide, not per instance.
+class HelperPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HelperPrivate(Helper *q);
+
+    void setLocale(const QString &catalogue);
+
+    static void setDebugCallback(const char *programName, bool verbose);
+    static void setLowPriority();
+    static void bringToTop();
+
+private:
+    Helper *q;
+};
+
+#endif
