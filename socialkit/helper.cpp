@@ -11,6 +11,11 @@ Helper::~Helper()
     delete d;
 }
 
+void Helper::openSettings(const SETTINGS_VIEW &view)
+{
+    d->openSettings(view);
+}
+
 void Helper::setLocale(const QString &catalogue)
 {
     d->setLocale(catalogue);

@@ -36,6 +36,9 @@ public:
     explicit Helper(QObject *parent = nullptr);
     ~Helper() override;
 
+    //! Opens the control-panel page \a view; a value not listed in SETTINGS_VIEW opens nothing.
+    void openSettings(const SETTINGS_VIEW &view);
+
     //! Installs the translation catalogue \a catalogue into the application's default locale.
     void setLocale(const QString &catalogue);
 

@@ -1,5 +1,6 @@
 #include "helper_p.h"
 
+#include <duicontrolpanelif.h>
 #include <mlocale.h>
 
 #include <QCoreApplication>
@@ -91,6 +92,25 @@ void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &m
 }
 
 HelperPrivate::HelperPrivate(Helper *q) : q(q) {}
+
+void HelperPrivate::openSettings(const Helper::SETTINGS_VIEW &view)
+{
+    // The events-feed settings category's logical title id, as the control panel knows it.
+    static const QString EventsFeedCategory = QStringLiteral("qtn_home_events_settings_title");
+
+    DuiControlPanelIf controlPanel;
+    if (!controlPanel.isValid())
+        return;
+    switch (view) {
+    case Helper::EVENT_FEED_SETTINGS:
+    case Helper::EVENT_FEED_CATEGORY:
+        controlPanel.categoryPage(EventsFeedCategory);
+        break;
+    case Helper::FACEBOOK_NOTIFICATION_SETTINGS:
+        controlPanel.appletPage(QStringLiteral("FacebookNotifications"));
+        break;
+    }
+}
 
 void HelperPrivate::setLocale(const QString &catalogue)
 {

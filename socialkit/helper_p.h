@@ -1,10 +1,10 @@
 #ifndef HELPER_P_H
 #define HELPER_P_H
 
+#include "helper.h"
+
 #include <QObject>
 #include <QString>
-
-class Helper;
 
 //! Helper's implementation; the logging state is process-wide, not per instance.
 class HelperPrivate : public QObject
@@ -14,6 +14,7 @@ class HelperPrivate : public QObject
 public:
     explicit HelperPrivate(Helper *q);
 
+    void openSettings(const Helper::SETTINGS_VIEW &view);
     void setLocale(const QString &catalogue);
 
     static void setDebugCallback(const char *programName, bool verbose);
