@@ -16,6 +16,11 @@ void Helper::openSettings(const SETTINGS_VIEW &view)
     d->openSettings(view);
 }
 
+void Helper::createAccount(const SERVICE &service, QWidget *parentWidget)
+{
+    d->createAccount(service, parentWidget);
+}
+
 void Helper::setLocale(const QString &catalogue)
 {
     d->setLocale(catalogue);

@@ -39,6 +39,15 @@ public:
     //! Opens the control-panel page \a view; a value not listed in SETTINGS_VIEW opens nothing.
     void openSettings(const SETTINGS_VIEW &view);
 
+    /*!
+     * Runs the account-setup flow for \a service: it edits the first account
+     * of the service's provider that is disabled or whose service of the
+     * service's type is disabled or missing, else it sets up a new account.
+     * Returns when the flow has ended; events are handled meanwhile. An
+     * unknown service or provider logs a critical message and shows nothing.
+     */
+    void createAccount(const SERVICE &service, QWidget *parentWidget);
+
     //! Installs the translation catalogue \a catalogue into the application's default locale.
     void setLocale(const QString &catalogue);
 

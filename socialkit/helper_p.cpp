@@ -1,9 +1,18 @@
 #include "helper_p.h"
 
+#include "accountstore.h"
+
+#include <Accounts/Account>
+#include <Accounts/Manager>
+#include <Accounts/Provider>
 #include <duicontrolpanelif.h>
+#include <providerpluginproxy.h>
 #include <mlocale.h>
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QScopedPointer>
 #include <QProcess>
 #include <QStringList>
 
@@ -110,6 +119,74 @@ void HelperPrivate::openSettings(const Helper::SETTINGS_VIEW &view)
         controlPanel.appletPage(QStringLiteral("FacebookNotifications"));
         break;
     }
+}
+
+void HelperPrivate::createAccount(const Helper::SERVICE &service, QWidget *parentWidget)
+{
+    QString providerName;
+    QString serviceType;
+    switch (service) {
+    case Helper::FACEBOOK:
+        providerName = QStringLiteral("facebook");
+        serviceType = QStringLiteral("IM");
+        break;
+    case Helper::TWITTER:
+        providerName = QStringLiteral("twitter");
+        serviceType = QStringLiteral("social");
+        break;
+    }
+
+    // Through AccountStore: this process may hold other Managers, whose writes it keeps safe.
+    QScopedPointer<Accounts::Manager> manager(AccountStore::createManager());
+    const Accounts::Provider provider = manager->provider(providerName);
+    if (!provider.isValid()) {
+        qCritical() << providerName << "plugin doesn't exist!";
+        return;
+    }
+
+    Accounts::Account *chosen = nullptr;
+    for (const Accounts::AccountId id : manager->accountList(QString())) {
+        Accounts::Account *account = manager->account(id);
+        if (account && account->providerName() == providerName && isAccountDisabled(account, serviceType)) {
+            chosen = account;
+            break;
+        }
+    }
+
+    // A child of the manager: it goes when the manager does, at the end of this call.
+    auto *proxy = new AccountSetup::ProviderPluginProxy(manager.data());
+    proxy->setParentWidget(parentWidget);
+    QEventLoop loop;
+    QObject::connect(proxy, &AccountSetup::ProviderPluginProxy::finished, &loop, &QEventLoop::quit);
+    if (chosen)
+        proxy->editAccount(chosen, serviceType);
+    else
+        proxy->createAccount(provider, QString());
+    loop.exec();
+}
+
+bool HelperPrivate::isAccountDisabled(Accounts::Account *account, const QString &serviceType)
+{
+    account->selectService();
+    if (!account->enabled()) {
+        qDebug() << "Account global disabled";
+        return true;
+    }
+    qDebug() << "Account global enabled";
+
+    const Accounts::ServiceList services = account->services(serviceType);
+    if (services.isEmpty()) {
+        account->selectService();
+        qWarning() << "Not found service:" << serviceType;
+        return true;
+    }
+    account->selectService(services.first());
+    if (account->enabled()) {
+        qDebug() << serviceType << "service is enabled";
+        return false;
+    }
+    qDebug() << serviceType << "service is disabled";
+    return true;
 }
 
 void HelperPrivate::setLocale(const QString &catalogue)

@@ -7,6 +7,10 @@
 #include <QString>
 
 //! Helper's implementation; the logging state is process-wide, not per instance.
+namespace Accounts {
+class Account;
+}
+
 class HelperPrivate : public QObject
 {
     Q_OBJECT
@@ -15,6 +19,7 @@ public:
     explicit HelperPrivate(Helper *q);
 
     void openSettings(const Helper::SETTINGS_VIEW &view);
+    void createAccount(const Helper::SERVICE &service, QWidget *parentWidget);
     void setLocale(const QString &catalogue);
 
     static void setDebugCallback(const char *programName, bool verbose);
@@ -22,6 +27,9 @@ public:
     static void bringToTop();
 
 private:
+    //! Whether \a account is disabled, or its first service of \a serviceType is disabled or missing.
+    bool isAccountDisabled(Accounts::Account *account, const QString &serviceType);
+
     Helper *q;
 };
 
