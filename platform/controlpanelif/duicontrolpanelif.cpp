@@ -1,0 +1,44 @@
+#include "duicontrolpanelif.h"
+
+#include "controlpanelifproxy.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+namespace {
+const char DefaultService[] = "com.brask.ControlPanel";
+const char ObjectPath[] = "/";
+}
+
+DuiControlPanelIf::DuiControlPanelIf(const QString &service, QObject *parent)
+    : QObject(parent),
+      service(service.isEmpty() ? QLatin1String(DefaultService) : service),
+      proxy(new ComBraskControlPanelIfInterface(this->service, QLatin1String(ObjectPath),
+                                                QDBusConnection::sessionBus(), this))
+{
+}
+
+DuiControlPanelIf::~DuiControlPanelIf() = default;
+
+bool DuiControlPanelIf::isValid() const
+{
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    if (!bus)
+        return false;
+    if (bus->isServiceRegistered(service).value())
+        return true;
+    const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(service);
+}
+
+bool DuiControlPanelIf::appletPage(const QString &appletName)
+{
+    const QDBusReply<bool> opened = proxy->appletPage(appletName);
+    return opened.isValid() && opened.value();
+}
+
+bool DuiControlPanelIf::categoryPage(const QString &category)
+{
+    const QDBusReply<bool> opened = proxy->categoryPage(category);
+    return opened.isValid() && opened.value();
+}
