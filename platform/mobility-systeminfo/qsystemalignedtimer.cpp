@@ -20,6 +20,8 @@ const qint64 LongestStepMs = 24 * 3600 * 1000;
 QSystemAlignedTimer::QSystemAlignedTimer(QObject *parent)
     : QObject(parent), id(lastId.fetchAndAddRelaxed(1) + 1), alarm(new QTimer(this))
 {
+    // For error() across threads and for spies of it.
+    qRegisterMetaType<AlignedTimerError>();
     alarm->setSingleShot(true);
     alarm->setTimerType(Qt::PreciseTimer);
     connect(alarm, &QTimer::timeout, this, &QSystemAlignedTimer::onAlarm);
@@ -141,7 +143,13 @@ void QSystemAlignedTimer::halt()
 
 void QSystemAlignedTimer::onScheduleChanged()
 {
-    if (schedule)
+    if (!schedule)
+        return;
+    // Our wake-up has come and a timer of our group, quicker to fire, has
+    // already opened its next window: fire, rather than follow it there.
+    if (AlignedSchedule::now() >= wakeUp)
+        onAlarm();
+    else
         arm();
 }
 
