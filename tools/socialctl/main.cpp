@@ -1,6 +1,7 @@
 #include "cli.h"
 #include "facebookcommand.h"
 #include "sandboxcommand.h"
+#include "timercommand.h"
 #include "twittercommand.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@ const char Usage[] =
     "                    requests to the client daemon\n"
     "  facebook VERB     the Facebook account, its settings, services and sign-in, the entry\n"
     "                    names, requests to the client application\n"
+    "  timer MIN MAX [--count N]\n"
+    "                    wake up every MIN to MAX seconds, aligned with other timers\n"
     "  sandbox [-- COMMAND]\n"
     "                    run COMMAND in a private bus and account store\n"
     "\n"
@@ -47,6 +50,10 @@ int main(int argc, char **argv)
     if (command == QLatin1String("facebook")) {
         FacebookCommand facebook;
         return facebook.run(args.mid(1));
+    }
+    if (command == QLatin1String("timer")) {
+        TimerCommand timer;
+        return timer.run(args.mid(1));
     }
     if (command == QLatin1String("sandbox"))
         return SandboxCommand::run(args.mid(1));
