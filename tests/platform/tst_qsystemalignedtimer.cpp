@@ -180,7 +180,7 @@ private Q_SLOTS:
                                     .arg(own.describe()).arg(peerFired - own.started)));
             QVERIFY2(own.firedInWindow(n), qPrintable(own.describe()));
         }
-        QVERIFY(peer.process.waitForFinished(5000));
+        QVERIFY(peer.process.state() == QProcess::NotRunning || peer.process.waitForFinished(5000));
         QCOMPARE(peer.process.exitCode(), 0);
     }
 
