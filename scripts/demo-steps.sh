@@ -343,4 +343,14 @@ kill -INT "$share_pid"; wait "$share_pid" || true; trap - EXIT
 say "What reached the daemon, in order (each exchange helper registered too, as the share client did):"
 run cat "$SOCIAL_SANDBOX/nfcd-calls.log"
 
+say "Two processes run sync timers with overlapping windows (1-3 s and, half a second later, 1-2 s);
+   the aligned timer wakes both at the same moments:"
+timer_log=$SOCIAL_SANDBOX/timer.log
+socialctl timer 1 3 --count 3 > "$timer_log" 2>&1 &
+timer_pid=$!
+sleep 0.5
+run socialctl timer 1 2 --count 3
+wait "$timer_pid" || true
+sed 's/^/     other> /' "$timer_log"
+
 printf '\nThe demo is over; the sandbox and everything in it are gone. The pictures are in %s.\n' "$pictures"

@@ -1,9 +1,10 @@
 #include "cameracommand.h"
 #include "cli.h"
 #include "facebookcommand.h"
-#include "picturecommand.h"
 #include "nfccommand.h"
+#include "picturecommand.h"
 #include "sandboxcommand.h"
+#include "timercommand.h"
 #include "twittercommand.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@ const char Usage[] =
     "  camera VERB       a capture through the camera application\n"
     "  nfc VERB          exchange user ids with a phone in range, bring devices of the NFC\n"
     "                    field into range and apart, answer the NFC daemon's share requests\n"
+    "  timer MIN MAX [--count N]\n"
+    "                    wake up every MIN to MAX seconds, aligned with other timers\n"
     "  sandbox [-- COMMAND]\n"
     "                    run COMMAND in a private bus and account store\n"
     "\n"
@@ -61,6 +64,8 @@ int main(int argc, char **argv)
         return CameraCommand().run(args.mid(1));
     if (command == QLatin1String("nfc"))
         return NfcCommand().run(args.mid(1));
+    if (command == QLatin1String("timer"))
+        return TimerCommand().run(args.mid(1));
     if (command == QLatin1String("sandbox"))
         return SandboxCommand::run(args.mid(1));
     if (command.isEmpty() || Cli::wantsHelp({command})) {
