@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Installs the current build tree into a scratch prefix and uses libtwlink and
-# libfblink from there the way a program outside this project does:
-#   - for each library, the installed tree holds the library with its SONAME
-#     links, the public headers, the bus interfaces, the CMake package and the
-#     pkg-config file; the account data is there once for both;
-#   - each library exports its public classes and nothing else, and no symbol
-#     is exported by both;
+# Installs the current build tree into a scratch prefix and uses libtwlink,
+# libfblink and libsocialkit from there the way a program outside this project
+# does:
+#   - for each library, ours and the platform's stand-ins, the installed tree
+#     holds the library with its SONAME links, the public headers with their
+#     CamelCase forwarding headers, the bus interfaces, the CMake package and
+#     the pkg-config file; the account data is there once for all;
+#   - each library exports its public classes and nothing else, no private
+#     part of them, and no symbol is exported by two libraries; each loads the
+#     libraries of ours it needs from the prefix;
 #   - consumer/ configures with find_package(TwLink) and find_package(FbLink)
 #     against the prefix, builds, runs and prints what expected-output.txt
 #     says: both libraries in one process, as the control panel loads them,
 #     each finding its own account in a store that holds one of each;
 #   - the same program builds from `pkg-config --cflags --libs twlink fblink`
 #     and prints the same;
+#   - socialkit-consumer/ does the same with find_package(SocialKit) and with
+#     `pkg-config socialkit`: it reads the orientation of photos it writes and
+#     prints a warning through the log output libsocialkit sets up;
+#   - the account-setup program is installed where the account-setup flow
+#     runs it;
 #   - the touch widgets (mtouch) and the control-panel interface (dcp) are
 #     installed as libraries the same way; the four plug-ins, their entries,
 #     the catalogues and the control panel are where the control panel looks;
@@ -28,11 +36,11 @@
 set -euo pipefail
 
 for var in BUILD_DIR SOURCE_DIR CMAKE_COMMAND CXX PKG_CONFIG INSTALL_LIBDIR \
-           INSTALL_INCLUDEDIR INSTALL_BINDIR ACCOUNTS_DATADIR APPLETS_DIR ENTRIES_DIR \
+           INSTALL_INCLUDEDIR INSTALL_BINDIR INSTALL_LIBEXECDIR ACCOUNTS_DATADIR APPLETS_DIR ENTRIES_DIR \
            CATALOGUES_DIR VERSION SOVERSION; do
     [[ -n "${!var:-}" ]] || { echo "install_libraries.sh: $var is not set" >&2; exit 2; }
 done
-for tool in ag-tool dbus-run-session nm objdump; do
+for tool in ag-tool dbus-run-session nm objdump strings; do
     command -v "$tool" >/dev/null || { echo "install_libraries.sh: $tool is missing (scripts/deps.sh)" >&2; exit 2; }
 done
 unset DESTDIR
@@ -68,15 +76,14 @@ libdir=$prefix/$INSTALL_LIBDIR
 config_args=()
 [[ -n ${CONFIG:-} ]] && config_args=(--config "$CONFIG")
 
-libraries=(twlink fblink mtouch dcp)
-# What the consumer program uses.
-consumer_libraries=(twlink fblink)
+libraries=(twlink fblink mtouch dcp socialkit quillmetadata camera qtmconnectivity controlpanelif accountsetup)
 
-# What library $1 installs and exports: its CMake package, public headers, bus
-# interface descriptions, and the demangled names it may export (the public
-# classes, their vtables and type information, and the meta-objects of its
-# enum namespaces).
+# What library $1 installs, exports and loads: its CMake package, public
+# headers, bus interface descriptions, the demangled names it may export (the
+# public classes, their vtables and type information, and the meta-objects of
+# its enum namespaces), and the libraries of ours it needs.
 library_facts() {
+    needs=()
     case $1 in
     twlink)
         package=TwLink
@@ -111,11 +118,68 @@ library_facts() {
         interfaces=()
         public='^Dcp(AppletIf|Brief|StylableWidget)(::|$)'
         public+='|^(__bss_start|_edata|_end)$'
+        needs=(mtouch)
+        ;;
+    socialkit)
+        package=SocialKit
+        headers=(socialkit_export.h helper.h nfchelper.h nfcsharingclient.h capturehelper.h picturehelper.h
+                 Helper NfcHelper NfcSharingClient CaptureHelper PictureHelper)
+        interfaces=("$SOURCE_DIR"/dbus/com.brask.nfc.Sharing.xml)
+        public='^(Helper|NfcHelper|NfcSharingClient|CaptureHelper|PictureHelper)(::|$)'
+        public+='|^(__bss_start|_edata|_end)$'
+        needs=(mtouch controlpanelif accountsetup qtmconnectivity camera quillmetadata)
+        ;;
+    quillmetadata)
+        package=QuillMetadata
+        headers=(quillmetadata_export.h quillmetadata.h QuillMetadata)
+        interfaces=()
+        public='^QuillMetadata(::|$)'
+        ;;
+    camera)
+        package=Camera
+        headers=(camera_export.h camerainterface.h CameraInterface)
+        interfaces=("$SOURCE_DIR"/dbus/com.brask.CameraIf.xml)
+        public='^CameraInterface(::|$)'
+        ;;
+    qtmconnectivity)
+        package=QtmConnectivity
+        headers=(qtmconnectivity_export.h qnearfieldmanager.h qnearfieldtarget.h qllcpserver.h qllcpsocket.h
+                 nearfieldsimulator.h QNearFieldManager QNearFieldTarget QLlcpServer QLlcpSocket NearFieldSimulator)
+        interfaces=()
+        public='^(QtMobility::(QNearFieldManager|QNearFieldTarget|QLlcpServer|QLlcpSocket)|NearFieldSimulator)(::|$)'
+        ;;
+    controlpanelif)
+        package=ControlPanelIf
+        headers=(controlpanelif_export.h duicontrolpanelif.h DuiControlPanelIf)
+        interfaces=()
+        public='^DuiControlPanelIf(::|$)'
+        ;;
+    accountsetup)
+        package=AccountSetup
+        headers=(accountsetup_export.h providerpluginproxy.h ProviderPluginProxy)
+        interfaces=()
+        public='^AccountSetup::ProviderPluginProxy(::|$)'
         ;;
     *)
         echo "install_libraries.sh: no facts about $1" >&2; exit 2
         ;;
     esac
+}
+
+# A public class keeps its state in a private object, a nested class Private
+# or a class ...Private: not part of the library's interface even when its name
+# is within a public class's.
+internal='(^|::)[A-Za-z]*Private(::|$)'
+
+# Checks that the ldd output $2 of file $1 resolves each of our libraries named
+# after them into the prefix, and that nothing is missing.
+check_resolved() {
+    local file=$1 deps=$2 library resolved; shift 2
+    for library in "$@"; do
+        resolved=$(awk -v lib="lib$library.so.$SOVERSION" '$1 == lib { print $3 }' <<<"$deps")
+        [[ $resolved == "$libdir/"* ]] || fail "$file loads lib$library from '$resolved'"
+    done
+    ! grep 'not found' <<<"$deps" >&2 || fail "$file: libraries not found"
 }
 
 echo "== cmake --install into $prefix"
@@ -156,8 +220,8 @@ for name in "${libraries[@]}"; do
 
     echo "== $name: exported symbols"
     # Nothing of the entry services' message objects and adaptors, the client
-    # proxies, the static account-store helper, nor the Qt, accounts or
-    # sign-on classes the library uses.
+    # proxies, the static account-store helper, the private parts of the
+    # public classes, nor the Qt, accounts or sign-on classes the library uses.
     nm -DC --defined-only "$lib" | cut -d' ' -f3- | sort >"$work/$name.exports"
     unexpected=()
     while IFS= read -r symbol; do
@@ -165,17 +229,22 @@ for name in "${libraries[@]}"; do
         if [[ $base =~ ^((vtable|VTT|typeinfo|typeinfo\ name)\ for\ |(non-)?virtual\ thunk\ to\ )(.*)$ ]]; then
             base=${BASH_REMATCH[4]}
         fi
-        [[ $base =~ $public ]] || unexpected+=("$symbol")
+        [[ $base =~ $public && ! $base =~ $internal ]] || unexpected+=("$symbol")
     done <"$work/$name.exports"
     if ((${#unexpected[@]})); then
         fail "lib$name exports symbols outside its public classes:"
         printf '    %s\n' "${unexpected[@]}" >&2
     fi
     echo "$(wc -l <"$work/$name.exports") exported symbols checked"
+
+    echo "== $name: libraries it loads"
+    # Installed in the system's library directory, which the prefix stands for.
+    check_resolved "lib$name" "$(LD_LIBRARY_PATH=$libdir ldd "$lib")" "${needs[@]}"
 done
 
-# All four libraries are loaded into one process, the control panel: a symbol
-# that two export binds to whichever comes first, and the other library
+# The libraries are loaded into one process together (the control panel loads
+# four, an application libsocialkit and the platform's libraries under it): a
+# symbol that two export binds to whichever comes first, and the other library
 # silently runs foreign code.
 shared=$(for name in "${libraries[@]}"; do sort -u "$work/$name.exports"; done \
          | sort | uniq -d | grep -vxE '__bss_start|_edata|_end' || true)
@@ -201,8 +270,13 @@ mkdir -p "$ACCOUNTS" "$AG_APPLICATIONS"
 quiet accounts dbus-run-session -- bash -c \
     'ag-tool create-account twitter tw-consumer enable && ag-tool create-account facebook fb-consumer enable'
 
+# Runs the consumer program $2 built from the sources in $here/$1 and compares
+# what it prints with $1/expected-output.txt, a time stamp of the log output
+# written there as "<time stamp>"; checks that it loads the libraries of ours
+# that follow from the prefix.
 run_consumer() {
-    local name=$1 exe=$2
+    local source=$here/$1 exe=$2 name; shift 2
+    name=$(basename "$exe")
     local status=0
     LD_LIBRARY_PATH=$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} dbus-run-session -- "$exe" \
         >"$work/$name.out" 2>"$work/$name.err" || status=$?
@@ -210,45 +284,80 @@ run_consumer() {
         cat "$work/$name.err" >&2
         fail "$name exited with $status"
     fi
-    if ! diff -u "$here/expected-output.txt" "$work/$name.out" >&2; then
-        fail "$name printed something else than expected-output.txt"
+    if ! sed -E 's|^[0-9]{2}/[0-9]{2}/[0-9]{4}-[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3} |<time stamp> |' "$work/$name.out" \
+         | diff -u "$source/expected-output.txt" - >&2; then
+        fail "$name printed something else than $(basename "$source")/expected-output.txt"
     fi
-    local library resolved
-    for library in "${consumer_libraries[@]}"; do
-        resolved=$(LD_LIBRARY_PATH=$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} ldd "$exe" \
-                   | awk '$1 == "lib'"$library"'.so.'"$SOVERSION"'" { print $3 }')
-        [[ $resolved == "$libdir/"* ]] || fail "$name loads lib$library from '$resolved'"
+    check_resolved "$name" "$(LD_LIBRARY_PATH=$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} ldd "$exe")" "$@"
+}
+
+# Configures and builds the CMake project $here/$1 against the prefix, in
+# $work/$1, and checks that each package that follows was found there.
+generator_args=()
+[[ -n ${CMAKE_GENERATOR:-} ]] && generator_args=(-G "$CMAKE_GENERATOR")
+cmake_build() {
+    local project=$1 package found; shift
+    quiet "$project-configure" "$CMAKE_COMMAND" -S "$here/$project" -B "$work/$project" \
+        "${generator_args[@]}" -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF ${CONFIG:+-DCMAKE_BUILD_TYPE="$CONFIG"}
+    for package in "$@"; do
+        found=$(sed -n "s/^${package}_DIR:PATH=//p" "$work/$project/CMakeCache.txt")
+        [[ $found == "$libdir/cmake/$package" ]] || fail "find_package($package) found '$found'"
     done
+    quiet "$project-build" "$CMAKE_COMMAND" --build "$work/$project" "${config_args[@]}"
+}
+
+# Builds $here/$1 with cmake_build against the packages that follow and runs
+# its program $2 with run_consumer; each package's library is named as the
+# package in lower case.
+cmake_consumer() {
+    local project=$1 program=$2 exe; shift 2
+    cmake_build "$project" "$@"
+    exe=$(find "$work/$project" -name "$program" -type f -perm -u+x | head -n1)
+    [[ -n $exe ]] || { fail "$program was not built"; return; }
+    run_consumer "$project" "$exe" "${@,,}"
+}
+
+# Builds $here/$1/main.cpp into $2 with the flags pkg-config gives for the
+# modules that follow, and runs it with run_consumer.
+pkgconfig_consumer() {
+    local project=$1 program=$2 flags; shift 2
+    flags=$("$PKG_CONFIG" --cflags --libs "$@")
+    echo "pkg-config --cflags --libs $*: $flags"
+    # Qt is built with reduce_relocations and wants -fPIC from every user; its
+    # pkg-config files do not say so. The linker looks for the libraries a
+    # library needs in the system's directories, which the prefix stands for
+    # here, and not in those -L names.
+    # shellcheck disable=SC2086
+    quiet "$program-build" "$CXX" -std=c++17 -fPIC "$here/$project/main.cpp" -o "$work/$program" $flags \
+        -Wl,-rpath-link,"$libdir"
+    run_consumer "$project" "$work/$program" "$@"
 }
 
 echo "== find_package(TwLink) and find_package(FbLink) consumer"
-generator_args=()
-[[ -n ${CMAKE_GENERATOR:-} ]] && generator_args=(-G "$CMAKE_GENERATOR")
-quiet consumer-configure "$CMAKE_COMMAND" -S "$here/consumer" -B "$work/consumer" \
-    "${generator_args[@]}" -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF ${CONFIG:+-DCMAKE_BUILD_TYPE="$CONFIG"}
-for package in TwLink FbLink; do
-    found=$(sed -n "s/^${package}_DIR:PATH=//p" "$work/consumer/CMakeCache.txt")
-    [[ $found == "$libdir/cmake/$package" ]] || fail "find_package($package) found '$found'"
-done
-quiet consumer-build "$CMAKE_COMMAND" --build "$work/consumer" "${config_args[@]}"
-exe=$(find "$work/consumer" -name social-consumer -type f -perm -u+x | head -n1)
-[[ -n $exe ]] || { fail "social-consumer was not built"; exit 1; }
-run_consumer cmake-consumer "$exe"
+cmake_consumer consumer social-consumer TwLink FbLink
 
-echo "== pkg-config consumer"
+echo "== find_package(SocialKit) consumer"
+cmake_consumer socialkit-consumer socialkit-consumer SocialKit
+
+echo "== pkg-config consumers"
 export PKG_CONFIG_PATH=$libdir/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}
 for name in "${libraries[@]}"; do
     pc_version=$("$PKG_CONFIG" --modversion "$name")
     [[ $pc_version == "$VERSION" ]] || fail "pkg-config reports $name $pc_version"
 done
-flags=$("$PKG_CONFIG" --cflags --libs "${consumer_libraries[@]}")
-echo "pkg-config --cflags --libs ${consumer_libraries[*]}: $flags"
-# Qt is built with reduce_relocations and wants -fPIC from every user; its
-# pkg-config files do not say so.
-# shellcheck disable=SC2086
-quiet pkgconfig-build "$CXX" -std=c++17 -fPIC "$here/consumer/main.cpp" -o "$work/pc-consumer" $flags
-run_consumer pkgconfig-consumer "$work/pc-consumer"
+pkgconfig_consumer consumer pc-consumer twlink fblink
+pkgconfig_consumer socialkit-consumer pc-socialkit-consumer socialkit
+
+echo "== the account-setup program"
+# Where libaccountsetup runs it from, under the configured prefix; the name is
+# compiled in as a QString literal, in UTF-16.
+setup_program=$INSTALL_LIBEXECDIR/sociallink/account-setup
+account_setup=$prefix/$setup_program
+[[ -f $account_setup && -x $account_setup ]] || fail "account-setup not installed as $setup_program"
+strings -el "$libdir/libaccountsetup.so.$VERSION" | grep -F "/$setup_program" >/dev/null \
+    || fail "libaccountsetup does not run the program from $setup_program"
+check_resolved account-setup "$(LD_LIBRARY_PATH=$libdir ldd "$account_setup")"
 
 echo "== control panel: installed files"
 applets=(libtwnotifyapplet.so libfbnotifyapplet.so libfbeventsapplet.so libtwfeedapplet.so)
@@ -268,23 +377,13 @@ cmp -s "$SOURCE_DIR/dbus/com.brask.ControlPanelIf.xml" "$prefix/share/dbus-1/int
     || fail "bus interface com.brask.ControlPanelIf.xml not installed"
 
 # The plug-ins find our libraries through their own RUNPATH, whoever loads
-# them; the program, like the consumer, through LD_LIBRARY_PATH. Neither may
+# them; the programs, like the consumers, through LD_LIBRARY_PATH. None may
 # reach back into the build tree.
-for file in "$controlpanel" "$libdir"/lib*.so."$VERSION" "${applets[@]/#/$prefix/$APPLETS_DIR/}"; do
+for file in "$controlpanel" "$account_setup" "$libdir"/lib*.so."$VERSION" "${applets[@]/#/$prefix/$APPLETS_DIR/}"; do
     if objdump -p "$file" | awk '$1 == "RPATH" || $1 == "RUNPATH"' | grep -qF -e "$BUILD_DIR" -e "$SOURCE_DIR"; then
         fail "$(basename "$file"): its RUNPATH names the build or source tree"
     fi
 done
-# Checks that the ldd output $2 of file $1 resolves each of our libraries named
-# after them into the prefix, and that nothing is missing.
-check_resolved() {
-    local file=$1 deps=$2 library resolved; shift 2
-    for library in "$@"; do
-        resolved=$(awk -v lib="lib$library.so.$SOVERSION" '$1 == lib { print $3 }' <<<"$deps")
-        [[ $resolved == "$libdir/"* ]] || fail "$file loads lib$library from '$resolved'"
-    done
-    ! grep 'not found' <<<"$deps" >&2 || fail "$file: libraries not found"
-}
 for applet in "${applets[@]}"; do
     [[ $applet == libtw* ]] && service=twlink || service=fblink
     check_resolved "$applet" "$(env -u LD_LIBRARY_PATH ldd "$prefix/$APPLETS_DIR/$applet")" "$service" dcp mtouch
@@ -348,14 +447,7 @@ if panel click page TwitterNotifications --click tw-notif-mention --render "$wor
 fi
 
 echo "== control panel: a plug-in built against find_package(Dcp)"
-quiet applet-configure "$CMAKE_COMMAND" -S "$here/applet" -B "$work/applet" \
-    "${generator_args[@]}" -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF ${CONFIG:+-DCMAKE_BUILD_TYPE="$CONFIG"}
-for package in Dcp MTouch; do
-    found=$(sed -n "s/^${package}_DIR:PATH=//p" "$work/applet/CMakeCache.txt")
-    [[ $found == "$libdir/cmake/$package" ]] || fail "find_package($package) found '$found'"
-done
-quiet applet-build "$CMAKE_COMMAND" --build "$work/applet" "${config_args[@]}"
+cmake_build applet Dcp MTouch
 outside=$(find "$work/applet" -name liboutsideapplet.so -type f | head -n1)
 [[ -n $outside ]] || { fail "liboutsideapplet.so was not built"; exit 1; }
 mkdir -p "$work/outside-entries"
