@@ -11,7 +11,7 @@
 
 const char CameraInterface::DefaultService[] = "com.brask.camera";
 
-class CameraInterface::Private
+class CAMERAIF_NO_EXPORT CameraInterface::Private
 {
 public:
     explicit Private(const QString &service)

@@ -1,7 +1,7 @@
 #ifndef CAMERAINTERFACE_H
 #define CAMERAINTERFACE_H
 
-#include "camera_export.h"
+#include "cameraif_export.h"
 
 #include <QObject>
 #include <QString>
@@ -11,7 +11,7 @@
  * (interface com.brask.CameraIf at "/"). The application opens on
  * showCamera() and answers later with one of the two signals.
  */
-class CAMERA_EXPORT CameraInterface : public QObject
+class CAMERAIF_EXPORT CameraInterface : public QObject
 {
     Q_OBJECT
 

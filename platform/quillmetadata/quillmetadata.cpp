@@ -11,7 +11,7 @@
 #include <climits>
 #include <cstring>
 
-class QuillMetadata::Private
+class QUILLMETADATA_NO_EXPORT QuillMetadata::Private
 {
 public:
     ~Private()

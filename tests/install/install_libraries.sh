@@ -76,7 +76,8 @@ libdir=$prefix/$INSTALL_LIBDIR
 config_args=()
 [[ -n ${CONFIG:-} ]] && config_args=(--config "$CONFIG")
 
-libraries=(twlink fblink mtouch dcp socialkit quillmetadata camera qtmconnectivity controlpanelif accountsetup)
+libraries=(twlink fblink mtouch dcp socialkit quillmetadata cameraif qtmconnectivity qtmsysteminfo controlpanelif
+           accountsetup)
 
 # What library $1 installs, exports and loads: its CMake package, public
 # headers, bus interface descriptions, the demangled names it may export (the
@@ -122,12 +123,12 @@ library_facts() {
         ;;
     socialkit)
         package=SocialKit
-        headers=(socialkit_export.h helper.h nfchelper.h nfcsharingclient.h capturehelper.h picturehelper.h
-                 Helper NfcHelper NfcSharingClient CaptureHelper PictureHelper)
+        headers=(socialkit_export.h helper.h synctimer.h nfchelper.h nfcsharingclient.h capturehelper.h
+                 picturehelper.h Helper SyncTimer NfcHelper NfcSharingClient CaptureHelper PictureHelper)
         interfaces=("$SOURCE_DIR"/dbus/com.brask.nfc.Sharing.xml)
-        public='^(Helper|NfcHelper|NfcSharingClient|CaptureHelper|PictureHelper)(::|$)'
+        public='^(Helper|SyncTimer|NfcHelper|NfcSharingClient|CaptureHelper|PictureHelper)(::|$)'
         public+='|^(__bss_start|_edata|_end)$'
-        needs=(mtouch controlpanelif accountsetup qtmconnectivity camera quillmetadata)
+        needs=(mtouch controlpanelif accountsetup qtmconnectivity qtmsysteminfo cameraif quillmetadata)
         ;;
     quillmetadata)
         package=QuillMetadata
@@ -135,9 +136,9 @@ library_facts() {
         interfaces=()
         public='^QuillMetadata(::|$)'
         ;;
-    camera)
-        package=Camera
-        headers=(camera_export.h camerainterface.h CameraInterface)
+    cameraif)
+        package=CameraIf
+        headers=(cameraif_export.h camerainterface.h CameraInterface)
         interfaces=("$SOURCE_DIR"/dbus/com.brask.CameraIf.xml)
         public='^CameraInterface(::|$)'
         ;;
@@ -147,6 +148,12 @@ library_facts() {
                  nearfieldsimulator.h QNearFieldManager QNearFieldTarget QLlcpServer QLlcpSocket NearFieldSimulator)
         interfaces=()
         public='^(QtMobility::(QNearFieldManager|QNearFieldTarget|QLlcpServer|QLlcpSocket)|NearFieldSimulator)(::|$)'
+        ;;
+    qtmsysteminfo)
+        package=QtmSystemInfo
+        headers=(qtmsysteminfo_export.h qsystemalignedtimer.h QSystemAlignedTimer)
+        interfaces=()
+        public='^QtMobility::QSystemAlignedTimer(::|$)'
         ;;
     controlpanelif)
         package=ControlPanelIf
