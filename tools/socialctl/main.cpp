@@ -1,9 +1,12 @@
+#include "accountsetupcommand.h"
 #include "cameracommand.h"
+#include "chatcommand.h"
 #include "cli.h"
 #include "facebookcommand.h"
 #include "picturecommand.h"
 #include "nfccommand.h"
 #include "sandboxcommand.h"
+#include "settingscommand.h"
 #include "twittercommand.h"
 
 #include <QCoreApplication>
@@ -28,6 +31,12 @@ const char Usage[] =
     "  camera VERB       a capture through the camera application\n"
     "  nfc VERB          exchange user ids with a phone in range, bring devices of the NFC\n"
     "                    field into range and apart, answer the NFC daemon's share requests\n"
+    "  settings open VIEW\n"
+    "                    open a control-panel page: events-feed, facebook-notifications,\n"
+    "                    events-category\n"
+    "  account-setup twitter|facebook [--name NAME]\n"
+    "                    run the account-setup flow, print the provider's accounts\n"
+    "  chat N            open the messaging application's inbox\n"
     "  sandbox [-- COMMAND]\n"
     "                    run COMMAND in a private bus and account store\n"
     "\n"
@@ -61,6 +70,12 @@ int main(int argc, char **argv)
         return CameraCommand().run(args.mid(1));
     if (command == QLatin1String("nfc"))
         return NfcCommand().run(args.mid(1));
+    if (command == QLatin1String("settings"))
+        return SettingsCommand().run(args.mid(1));
+    if (command == QLatin1String("account-setup"))
+        return AccountSetupCommand().run(args.mid(1));
+    if (command == QLatin1String("chat"))
+        return ChatCommand().run(args.mid(1));
     if (command == QLatin1String("sandbox"))
         return SandboxCommand::run(args.mid(1));
     if (command.isEmpty() || Cli::wantsHelp({command})) {
