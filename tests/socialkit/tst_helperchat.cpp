@@ -7,6 +7,7 @@
 #include <messagingif.h>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 
@@ -51,6 +52,8 @@ void TestHelperChat::nothingWithoutAMessagingApplication()
     elapsed.start();
     Helper().openChatApplication(3);
     QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+    // A round trip to the bus on the same connection: the call has reached the bus, and been refused, by now.
+    QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(MessagingRig::BusName).value());
 
     // The call is not kept for an application that comes later: the first it gets is the next one.
     QVERIFY2(rig.makeActivatable(), qPrintable(rig.errorString()));

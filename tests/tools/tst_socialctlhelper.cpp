@@ -96,7 +96,9 @@ private Q_SLOTS:
         const Result chat = socialctl({"chat", number});
         QCOMPARE(chat.code, 0);
         QCOMPARE(chat.out, QStringLiteral("asked the messaging application for showInbox %1 true\n").arg(sent));
-        // socialctl has exited: the call reached the application before it did.
+        // The call was handed to the application before socialctl exited, even when the bus had to start it;
+        // the application records it a moment later.
+        QVERIFY(messaging.waitForCalls(before + 1));
         QCOMPARE(messaging.calls().mid(before), QList<MessagingRig::Call>{MessagingRig::showInbox(sent, true)});
     }
 
@@ -225,7 +227,8 @@ private Q_SLOTS:
             {"sandbox", "--", "sh", "-c",
              "socialctl settings open events-feed && cat \"$SOCIAL_SANDBOX/controlpanel.log\" && "
              "test -s \"$SOCIAL_SANDBOX/panel/qtn_home_events_settings_title.png\" && "
-             "socialctl chat 7 && cat \"$SOCIAL_SANDBOX/messaging-calls.log\""});
+             "socialctl chat 7 && log=\"$SOCIAL_SANDBOX/messaging-calls.log\" && "
+             "for i in $(seq 50); do [ -s \"$log\" ] && break; sleep 0.1; done; cat \"$log\""});
         QCOMPARE(result.code, 0);
         QCOMPARE(result.out, QStringLiteral("asked the control panel for categoryPage "
                                             "\"qtn_home_events_settings_title\"\n"
