@@ -353,4 +353,29 @@ run socialctl timer 1 2 --count 3
 wait "$timer_pid" || true
 sed 's/^/     other> /' "$timer_log"
 
+printf '\n%sSettings pages, account setup and the messaging inbox%s\n' "$bold" "$plain"
+# The control panel the bus starts in the sandbox draws each page it opens here and logs it.
+bus_panel_log=$SOCIAL_SANDBOX/controlpanel.log
+messaging_calls=$SOCIAL_SANDBOX/messaging-calls.log
+
+say "libsocialkit's Helper::openSettings asks the control panel for the events-feed settings; the bus starts it:"
+run socialctl settings open events-feed
+expect_line "$bus_panel_log" 'categoryPage "qtn_home_events_settings_title"' panel
+run ls -1 "$SOCIAL_SANDBOX/panel"
+cp "$SOCIAL_SANDBOX/panel/qtn_home_events_settings_title.png" "$pictures/5-events-feed-settings-opened.png"
+echo "     (kept as $pictures/5-events-feed-settings-opened.png)"
+
+say "Helper::createAccount runs the account-setup flow. The Twitter account ag-tool made has its \"social\" service
+   off, so the flow sets that account up again rather than making another:"
+run socialctl account-setup twitter --name "Setup Twitter"
+
+say "Now the Twitter account is fully enabled, so the flow creates a new one, named as asked:"
+run socialctl account-setup twitter --name "Setup Twitter"
+run ag-tool list-accounts
+
+say "Helper::openChatApplication opens the messaging inbox; the bus starts the stand-in, which records the call:"
+run socialctl chat 3
+wait_for_lines "$messaging_calls" 1
+run cat "$messaging_calls"
+
 printf '\nThe demo is over; the sandbox and everything in it are gone. The pictures are in %s.\n' "$pictures"

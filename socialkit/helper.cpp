@@ -21,6 +21,11 @@ void Helper::createAccount(const SERVICE &service, QWidget *parentWidget)
     d->createAccount(service, parentWidget);
 }
 
+void Helper::openChatApplication(const unsigned int &number)
+{
+    d->openChatApplication(number);
+}
+
 void Helper::setLocale(const QString &catalogue)
 {
     d->setLocale(catalogue);

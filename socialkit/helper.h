@@ -48,6 +48,13 @@ public:
      */
     void createAccount(const SERVICE &service, QWidget *parentWidget);
 
+    /*!
+     * Opens the messaging application's inbox at \a number (passed on as an
+     * int), in front. Returns at once; an application that is not there
+     * opens nothing.
+     */
+    void openChatApplication(const unsigned int &number);
+
     //! Installs the translation catalogue \a catalogue into the application's default locale.
     void setLocale(const QString &catalogue);
 

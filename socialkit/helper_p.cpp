@@ -6,6 +6,7 @@
 #include <Accounts/Manager>
 #include <Accounts/Provider>
 #include <duicontrolpanelif.h>
+#include <messagingif.h>
 #include <providerpluginproxy.h>
 #include <mlocale.h>
 
@@ -163,6 +164,12 @@ void HelperPrivate::createAccount(const Helper::SERVICE &service, QWidget *paren
     else
         proxy->createAccount(provider, QString());
     loop.exec();
+}
+
+void HelperPrivate::openChatApplication(const unsigned int &number)
+{
+    MessagingIf messaging;
+    messaging.showInbox(int(number), true);
 }
 
 bool HelperPrivate::isAccountDisabled(Accounts::Account *account, const QString &serviceType)

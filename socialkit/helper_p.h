@@ -20,6 +20,7 @@ public:
 
     void openSettings(const Helper::SETTINGS_VIEW &view);
     void createAccount(const Helper::SERVICE &service, QWidget *parentWidget);
+    void openChatApplication(const unsigned int &number);
     void setLocale(const QString &catalogue);
 
     static void setDebugCallback(const char *programName, bool verbose);

@@ -1,9 +1,12 @@
+#include "accountsetupcommand.h"
 #include "cameracommand.h"
+#include "chatcommand.h"
 #include "cli.h"
 #include "facebookcommand.h"
 #include "nfccommand.h"
 #include "picturecommand.h"
 #include "sandboxcommand.h"
+#include "settingscommand.h"
 #include "timercommand.h"
 #include "twittercommand.h"
 
@@ -31,6 +34,12 @@ const char Usage[] =
     "                    field into range and apart, answer the NFC daemon's share requests\n"
     "  timer MIN MAX [--count N]\n"
     "                    wake up every MIN to MAX seconds, aligned with other timers\n"
+    "  settings open VIEW\n"
+    "                    open a control-panel page: events-feed, facebook-notifications,\n"
+    "                    events-category\n"
+    "  account-setup twitter|facebook [--name NAME]\n"
+    "                    run the account-setup flow, print the provider's accounts\n"
+    "  chat N            open the messaging application's inbox\n"
     "  sandbox [-- COMMAND]\n"
     "                    run COMMAND in a private bus and account store\n"
     "\n"
@@ -66,6 +75,12 @@ int main(int argc, char **argv)
         return NfcCommand().run(args.mid(1));
     if (command == QLatin1String("timer"))
         return TimerCommand().run(args.mid(1));
+    if (command == QLatin1String("settings"))
+        return SettingsCommand().run(args.mid(1));
+    if (command == QLatin1String("account-setup"))
+        return AccountSetupCommand().run(args.mid(1));
+    if (command == QLatin1String("chat"))
+        return ChatCommand().run(args.mid(1));
     if (command == QLatin1String("sandbox"))
         return SandboxCommand::run(args.mid(1));
     if (command.isEmpty() || Cli::wantsHelp({command})) {

@@ -4,7 +4,9 @@
 #include "camerarig.h"
 #include "chirpdeskrig.h"
 #include "cli.h"
+#include "messagingrig.h"
 #include "nfcdrig.h"
+#include "rigdaemon.h"
 #include "sandbox.h"
 #include "signinrig.h"
 #include "signondouble.h"
@@ -83,6 +85,11 @@ QString SandboxCommand::usage()
         "object (com.brask.nfcdouble.Control: emitPrepareToShare, emitSelectItemsToShare,\n"
         "emitShareSelected, emitSharingCancelled, answerWithError); an NFC field is there for\n"
         "\"socialctl nfc\" to bring phones into range.\n"
+        "A stand-in messaging application (\"com.brask.messaging\") is started by the bus on\n"
+        "the first call and records each showInbox in $SOCIAL_SANDBOX/messaging-calls.log.\n"
+        "The control panel (\"com.brask.ControlPanel\") is started by the bus on the first call;\n"
+        "it draws each page it opens to $SOCIAL_SANDBOX/panel/NAME.png and prints a line for it\n"
+        "in $SOCIAL_SANDBOX/controlpanel.log.\n"
         "Everything inside uses them: socialctl, ag-tool, your programs.\n"
         "The sandbox ends with COMMAND, whose exit status it returns.\n"
         "\n"
@@ -148,6 +155,17 @@ int SandboxCommand::run(const QStringList &args)
         std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(camera.errorString()));
         return Cli::Failure;
     }
+    // And the messaging application's.
+    MessagingRig messaging(&sandbox);
+    if (!messaging.makeActivatable()) {
+        std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(messaging.errorString()));
+        return Cli::Failure;
+    }
+    // The control panel too: drawing each page it opens, as no display may be there.
+    if (!makeControlPanelActivatable(&sandbox)) {
+        std::fputs("socialctl: sandbox: cannot make the control panel activatable\n", stderr);
+        return Cli::Failure;
+    }
     // The platform NFC daemon runs from boot on the device: here from the start, on the private
     // system bus. Phones inside meet in the sandbox's near field.
     NfcdRig nfcd(&sandbox);
@@ -188,6 +206,18 @@ int SandboxCommand::run(const QStringList &args)
     }
     child.waitForFinished(-1);
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : Cli::Failure;
+}
+
+bool SandboxCommand::makeControlPanelActivatable(Sandbox *sandbox)
+{
+    const QString program = RigDaemon::program(QStringLiteral(SOCIALCTL_BUILT_CONTROLPANEL),
+                                               QStringLiteral(SOCIALCTL_INSTALLED_CONTROLPANEL));
+    const QString root = sandbox->rootPath();
+    return sandbox->addSessionService(
+        QStringLiteral("com.brask.ControlPanel"),
+        QStringLiteral("/bin/sh -c 'QT_QPA_PLATFORM=offscreen exec \"%1\" serve --render-dir \"%2/panel\" "
+                       ">>\"%2/controlpanel.log\" 2>&1'")
+            .arg(program, root));
 }
 
 bool SandboxCommand::seedAccounts(QString *summary)

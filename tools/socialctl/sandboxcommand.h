@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class Sandbox;
+
 /*!
  * socialctl's "sandbox" verb: runs a command in a private world (private
  * session and system buses, a temporary account store holding a Twitter and
@@ -19,6 +21,8 @@ public:
 
 private:
     static bool seedAccounts(QString *summary);
+    //! Lets the bus start the control panel, drawing each page it opens under the sandbox.
+    static bool makeControlPanelActivatable(Sandbox *sandbox);
 };
 
 #endif

@@ -1,0 +1,243 @@
+// "socialctl settings", "socialctl account-setup" and "socialctl chat" as a person runs them:
+// socialctl in a process of its own, the control panel, the setup program and the messaging
+// application's stand-in in others, the store read back by ag-tool.
+#include "messagingrig.h"
+#include "socialtest.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+
+struct Result {
+    int code;
+    QString out;
+    QString err;
+};
+
+Result socialctl(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(SOCIALCTL), args);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+const QString ControlPanelName = QStringLiteral("com.brask.ControlPanel");
+
+}
+
+class TestSocialctlHelper : public QObject
+{
+    Q_OBJECT
+
+private:
+    MessagingRig messaging{Sandbox::instance()};
+    const QString panelOutput = Sandbox::instance()->rootPath() + QStringLiteral("/controlpanel-serve.out");
+
+private Q_SLOTS:
+    void chatWithoutAMessagingApplication()
+    {
+        const Result chat = socialctl({"chat", "3"});
+        QCOMPARE(chat.out, QString());
+        QVERIFY2(chat.err.contains(QStringLiteral("com.brask.messaging")), qPrintable(chat.err));
+        QCOMPARE(chat.code, 3);
+    }
+
+    void chatBadNumbers_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("none") << QStringList{"chat"};
+        QTest::newRow("negative") << QStringList{"chat", "-1"};
+        QTest::newRow("plus sign") << QStringList{"chat", "+3"};
+        QTest::newRow("above 32 bits") << QStringList{"chat", "4294967296"};
+        QTest::newRow("word") << QStringList{"chat", "three"};
+        QTest::newRow("empty") << QStringList{"chat", ""};
+        QTest::newRow("two") << QStringList{"chat", "3", "4"};
+    }
+
+    void chatBadNumbers()
+    {
+        QFETCH(QStringList, args);
+        QVERIFY2(messaging.makeActivatable(), qPrintable(messaging.errorString()));
+        QCOMPARE(socialctl(args).code, 2);
+        // Refused before anything was sent: the bus started nothing.
+        QVERIFY(!messaging.daemonRunning());
+    }
+
+    void chatOpensTheInbox_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("sent");
+        // The first row has the bus start the application, after socialctl has sent its call.
+        QTest::newRow("3") << "3" << 3;
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("UINT_MAX arrives as -1") << "4294967295" << -1;
+    }
+
+    void chatOpensTheInbox()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, sent);
+        QVERIFY2(messaging.makeActivatable(), qPrintable(messaging.errorString()));
+        const int before = messaging.calls().size();
+        const Result chat = socialctl({"chat", number});
+        QCOMPARE(chat.code, 0);
+        QCOMPARE(chat.out, QStringLiteral("asked the messaging application for showInbox %1 true\n").arg(sent));
+        // The call was handed to the application before socialctl exited, even when the bus had to start it;
+        // the application records it a moment later.
+        QVERIFY(messaging.waitForCalls(before + 1));
+        QCOMPARE(messaging.calls().mid(before), QList<MessagingRig::Call>{MessagingRig::showInbox(sent, true)});
+    }
+
+    void settingsWithoutAControlPanel()
+    {
+        QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(ControlPanelName));
+        const Result open = socialctl({"settings", "open", "events-feed"});
+        QCOMPARE(open.out, QString());
+        QVERIFY2(open.err.contains(ControlPanelName), qPrintable(open.err));
+        QCOMPARE(open.code, 3);
+    }
+
+    void settingsBadViews_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no view") << QStringList{"settings", "open"};
+        QTest::newRow("2, no view") << QStringList{"settings", "open", "2"};
+        QTest::newRow("unknown name") << QStringList{"settings", "open", "twitter-notifications"};
+        QTest::newRow("two views") << QStringList{"settings", "open", "0", "1"};
+        QTest::newRow("other verb") << QStringList{"settings", "close", "0"};
+    }
+
+    void settingsBadViews()
+    {
+        QFETCH(QStringList, args);
+        QCOMPARE(socialctl(args).code, 2);
+    }
+
+    void settingsOpensThePage_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("opened");
+        const QString category = QStringLiteral("categoryPage \"qtn_home_events_settings_title\"");
+        const QString applet = QStringLiteral("appletPage \"FacebookNotifications\"");
+        QTest::newRow("events-feed") << "events-feed" << category;
+        QTest::newRow("0") << "0" << category;
+        QTest::newRow("facebook-notifications") << "facebook-notifications" << applet;
+        QTest::newRow("1") << "1" << applet;
+        QTest::newRow("events-category") << "events-category" << category;
+        QTest::newRow("10") << "10" << category;
+    }
+
+    void settingsOpensThePage()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, opened);
+        // As on the device: the bus starts the control panel on the first call.
+        QVERIFY(Sandbox::instance()->addSessionService(
+            ControlPanelName, QStringLiteral("/bin/sh -c 'QT_QPA_PLATFORM=offscreen exec \"%1\" serve >>\"%2\" 2>&1'")
+                                  .arg(QStringLiteral(CONTROLPANEL), panelOutput)));
+        const int before = fileText(panelOutput).count(QLatin1Char('\n'));
+        const Result open = socialctl({"settings", "open", view});
+        QCOMPARE(open.code, 0);
+        QCOMPARE(open.out, QStringLiteral("asked the control panel for %1\n").arg(opened));
+        // The control panel answers once it has opened the page: its line is there when socialctl is done.
+        QStringList lines = fileText(panelOutput).split(QLatin1Char('\n')).mid(before);
+        lines.removeAll(QStringLiteral("serving com.brask.ControlPanel"));
+        QCOMPARE(lines, (QStringList{opened, QString()}));
+    }
+
+    void accountSetupBadArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no provider") << QStringList{"account-setup"};
+        QTest::newRow("unknown provider") << QStringList{"account-setup", "myspace"};
+        QTest::newRow("--name without a name") << QStringList{"account-setup", "twitter", "--name"};
+        QTest::newRow("empty name") << QStringList{"account-setup", "twitter", "--name", ""};
+        QTest::newRow("unknown option") << QStringList{"account-setup", "twitter", "--bogus", "x"};
+    }
+
+    void accountSetupBadArguments()
+    {
+        QFETCH(QStringList, args);
+        QCOMPARE(socialctl(args).code, 2);
+        QCOMPARE(AgTool::accounts(), QStringList());
+    }
+
+    void accountSetupWithoutAProgram()
+    {
+        qputenv("ACCOUNT_SETUP_PROGRAM", "/nonexistent/account-setup");
+        const Result setup = socialctl({"account-setup", "twitter"});
+        qunsetenv("ACCOUNT_SETUP_PROGRAM");
+        QVERIFY2(setup.err.contains(QStringLiteral("/nonexistent/account-setup")), qPrintable(setup.err));
+        QCOMPARE(setup.code, 3);
+        QCOMPARE(AgTool::accounts(), QStringList());
+    }
+
+    void accountSetupCreatesThenEdits()
+    {
+        // No account-setup program is configured: socialctl finds this build's.
+        QVERIFY(qEnvironmentVariableIsEmpty("ACCOUNT_SETUP_PROGRAM"));
+        const Result created = socialctl({"account-setup", "twitter", "--name", "Setup \"Twitter\""});
+        QCOMPARE(created.code, 0);
+        const QStringList accounts = AgTool::accounts();
+        QCOMPARE(accounts.size(), 1);
+        const quint32 id = accounts.first().section(QLatin1Char(' '), 0, 0).toUInt();
+        QCOMPARE(accounts.first(), QStringLiteral("%1 twitter").arg(id));
+        // The setup program's own report, then socialctl's look at the store.
+        const QString listed = QStringLiteral("twitter account %1 \"Setup \\\"Twitter\\\"\": enabled, "
+                                              "\"social\" service enabled\n")
+                                   .arg(id);
+        QVERIFY2(created.out.startsWith(QStringLiteral("created account %1 ").arg(id)), qPrintable(created.out));
+        QVERIFY2(created.out.endsWith(QLatin1Char('\n') + listed), qPrintable(created.out));
+
+        // Disabled by another process, the account is set up again rather than a second one made.
+        AgTool::setEnabled(id, false);
+        const Result edited = socialctl({"account-setup", "twitter", "--name", "Unused"});
+        QCOMPARE(edited.code, 0);
+        QCOMPARE(AgTool::accounts(), accounts);
+        QVERIFY2(edited.out.endsWith(QLatin1Char('\n') + listed), qPrintable(edited.out));
+
+        // Facebook's accounts are apart: a new one, with its "IM" service on.
+        const Result facebook = socialctl({"account-setup", "facebook", "--name", "Setup Facebook"});
+        QCOMPARE(facebook.code, 0);
+        QVERIFY2(facebook.out.contains(QRegularExpression(
+                     "\nfacebook account \\d+ \"Setup Facebook\": enabled, \"IM\" service enabled\n$")),
+                 qPrintable(facebook.out));
+        QCOMPARE(AgTool::accounts().size(), 2);
+    }
+
+    void sandboxServesThem()
+    {
+        // A sandbox inside this test's: the bus starts its control panel, which draws the page, and its
+        // messaging application's stand-in.
+        const Result result = socialctl(
+            {"sandbox", "--", "sh", "-c",
+             "socialctl settings open events-feed && cat \"$SOCIAL_SANDBOX/controlpanel.log\" && "
+             "test -s \"$SOCIAL_SANDBOX/panel/qtn_home_events_settings_title.png\" && "
+             "socialctl chat 7 && log=\"$SOCIAL_SANDBOX/messaging-calls.log\" && "
+             "for i in $(seq 50); do [ -s \"$log\" ] && break; sleep 0.1; done; cat \"$log\""});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, QStringLiteral("asked the control panel for categoryPage "
+                                            "\"qtn_home_events_settings_title\"\n"
+                                            "serving com.brask.ControlPanel\n"
+                                            "categoryPage \"qtn_home_events_settings_title\"\n"
+                                            "asked the messaging application for showInbox 7 true\n"
+                                            "{\"args\":[7,true],\"method\":\"showInbox\"}\n"));
+    }
+};
+
+SOCIAL_TEST_MAIN(TestSocialctlHelper)
+#include "tst_socialctlhelper.moc"
