@@ -1,7 +1,7 @@
 #ifndef MESSAGINGIF_H
 #define MESSAGINGIF_H
 
-#include "messaging_export.h"
+#include "messagingif_export.h"
 
 #include <QObject>
 #include <QString>
@@ -13,7 +13,7 @@ class ComBraskMessagingIfInterface;
  * ("com.brask.messaging" at "/", interface "com.brask.MessagingIf"). The bus
  * starts the application when it is not running and can be started.
  */
-class MESSAGING_EXPORT MessagingIf : public QObject
+class MESSAGINGIF_EXPORT MessagingIf : public QObject
 {
     Q_OBJECT
 

@@ -77,7 +77,7 @@ config_args=()
 [[ -n ${CONFIG:-} ]] && config_args=(--config "$CONFIG")
 
 libraries=(twlink fblink mtouch dcp socialkit quillmetadata cameraif qtmconnectivity qtmsysteminfo controlpanelif
-           accountsetup)
+           accountsetup messagingif)
 
 # What library $1 installs, exports and loads: its CMake package, public
 # headers, bus interface descriptions, the demangled names it may export (the
@@ -128,7 +128,7 @@ library_facts() {
         interfaces=("$SOURCE_DIR"/dbus/com.brask.nfc.Sharing.xml)
         public='^(Helper|SyncTimer|NfcHelper|NfcSharingClient|CaptureHelper|PictureHelper)(::|$)'
         public+='|^(__bss_start|_edata|_end)$'
-        needs=(mtouch controlpanelif accountsetup qtmconnectivity qtmsysteminfo cameraif quillmetadata)
+        needs=(mtouch controlpanelif accountsetup messagingif qtmconnectivity qtmsysteminfo cameraif quillmetadata)
         ;;
     quillmetadata)
         package=QuillMetadata
@@ -160,6 +160,12 @@ library_facts() {
         headers=(controlpanelif_export.h duicontrolpanelif.h DuiControlPanelIf)
         interfaces=()
         public='^DuiControlPanelIf(::|$)'
+        ;;
+    messagingif)
+        package=MessagingIf
+        headers=(messagingif_export.h messagingif.h MessagingIf)
+        interfaces=("$SOURCE_DIR"/dbus/com.brask.MessagingIf.xml)
+        public='^MessagingIf(::|$)'
         ;;
     accountsetup)
         package=AccountSetup
