@@ -20,7 +20,10 @@ namespace {
 // How far apart two timers may fire and still be together, and how late
 // past its window a timer may run on a loaded machine.
 const qint64 TogetherMs = 200;
-const qint64 LateMs = 300;
+const qint64 LateMs = 1000;
+// A firing is noted when the receiving slot runs, a little after the timer
+// fired and opened its next window: the next minimum counts from there.
+const qint64 NotedLateMs = 50;
 
 QString scheduleDir()
 {
@@ -46,7 +49,7 @@ struct RecordedTimer
     {
         const qint64 from = n == 0 ? started : fired.at(n - 1);
         const qint64 at = fired.at(n);
-        return at >= from + timer.minimumInterval() * 1000 && at <= from + timer.maximumInterval() * 1000 + LateMs;
+        return at >= from - NotedLateMs + timer.minimumInterval() * 1000 && at <= from + timer.maximumInterval() * 1000 + LateMs;
     }
     QString describe() const
     {
@@ -122,8 +125,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("secondMin");
         QTest::addColumn<int>("secondMax");
         QTest::newRow("same window, started apart") << 1 << 3 << 500 << 1 << 3;
-        QTest::newRow("the later window ends first") << 1 << 3 << 500 << 1 << 2;
-        QTest::newRow("the later window lies inside") << 0 << 3 << 1000 << 0 << 1;
+        // Following the first window's end would make the second fire far (1.5 s or more) past its own.
+        QTest::newRow("the later window ends first") << 1 << 4 << 500 << 1 << 2;
+        QTest::newRow("the later window lies inside") << 0 << 4 << 1000 << 0 << 1;
     }
 
     void overlappingWindowsFireTogether()

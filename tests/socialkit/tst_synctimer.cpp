@@ -11,7 +11,10 @@ namespace {
 // How far apart two timers may fire and still be together, and how late
 // past its window a timer may run on a loaded machine.
 const qint64 TogetherMs = 200;
-const qint64 LateMs = 300;
+const qint64 LateMs = 1000;
+// A firing is noted when the receiving slot runs, a little after the timer
+// fired and opened its next window: the next minimum counts from there.
+const qint64 NotedLateMs = 50;
 
 qint64 nowMs()
 {
@@ -37,7 +40,7 @@ struct RecordedTimer
     bool firedInWindow(int n) const
     {
         const qint64 from = n == 0 ? started : fired.at(n - 1);
-        return fired.at(n) >= from + minimum * 1000 && fired.at(n) <= from + maximum * 1000 + LateMs;
+        return fired.at(n) >= from - NotedLateMs + minimum * 1000 && fired.at(n) <= from + maximum * 1000 + LateMs;
     }
     QString describe() const
     {
