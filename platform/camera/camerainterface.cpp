@@ -1,6 +1,7 @@
 #include "camerainterface.h"
 
 #include "camerainterfaceproxy.h"
+#include "sessionservice.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -58,13 +59,7 @@ CameraInterface::~CameraInterface()
 
 bool CameraInterface::isValid() const
 {
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    if (!bus)
-        return false;
-    if (bus->isServiceRegistered(d->service))
-        return true;
-    const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
-    return activatable.isValid() && activatable.value().contains(d->service);
+    return SessionService::isReachable(d->service);
 }
 
 void CameraInterface::showCamera(const QString &mode, bool raise)

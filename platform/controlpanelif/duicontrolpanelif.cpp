@@ -1,6 +1,7 @@
 #include "duicontrolpanelif.h"
 
 #include "controlpanelifproxy.h"
+#include "sessionservice.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -22,13 +23,7 @@ DuiControlPanelIf::~DuiControlPanelIf() = default;
 
 bool DuiControlPanelIf::isValid() const
 {
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    if (!bus)
-        return false;
-    if (bus->isServiceRegistered(service).value())
-        return true;
-    const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
-    return activatable.isValid() && activatable.value().contains(service);
+    return SessionService::isReachable(service);
 }
 
 bool DuiControlPanelIf::appletPage(const QString &appletName)

@@ -1,6 +1,7 @@
 #include "messagingif.h"
 
 #include "messagingifproxy.h"
+#include "sessionservice.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -20,13 +21,7 @@ MessagingIf::~MessagingIf() = default;
 
 bool MessagingIf::isValid() const
 {
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    if (!bus)
-        return false;
-    if (bus->isServiceRegistered(service).value())
-        return true;
-    const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
-    return activatable.isValid() && activatable.value().contains(service);
+    return SessionService::isReachable(service);
 }
 
 void MessagingIf::showInbox(int number, bool raise)
