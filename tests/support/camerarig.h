@@ -1,11 +1,7 @@
 #ifndef CAMERARIG_H
 #define CAMERARIG_H
 
-#include "calllog.h"
-#include "rigdaemon.h"
-
-#include <QList>
-#include <QString>
+#include "standinrig.h"
 
 class Sandbox;
 
@@ -17,30 +13,14 @@ class Sandbox;
  * when the user takes a picture or closes it. Either the rig starts it, or
  * makeActivatable() lets the bus start it on the first call.
  */
-class CameraRig
+class CameraRig : public StandInRig
 {
 public:
-    //! A call the daemon received.
-    using Call = CallLog::Call;
-
     static const char BusName[];
 
     explicit CameraRig(Sandbox *sandbox);
 
-    QString errorString() const;
-    //! Lets the bus start the daemon on the first call to its name. There is no way back.
-    bool makeActivatable();
-
-    //! Starts the daemon now unless it runs, and waits until it owns its name.
-    bool startDaemon();
-    //! Ends the daemon (SIGTERM), however it was started, and waits until its name is free.
-    bool stopDaemon();
-    bool daemonRunning() const;
-
-    //! The calls every daemon of the rig received, in order of arrival.
-    QList<Call> calls() const;
-    //! Waits until that list holds at least \a count calls.
-    bool waitForCalls(int count, int timeoutMs = 5000) const;
+    using StandInRig::makeActivatable;
 
     /*!
      * Has the running daemon send captureCompleted(\a mode, \a fileName), and
@@ -51,20 +31,6 @@ public:
     bool emitCameraClosed();
     //! Has later showCamera calls fail with the bus error \a errorName (empty: succeed again).
     bool refuseShowCamera(const QString &errorName);
-
-    QString callLogPath() const;
-    //! Where the output of a daemon started by startDaemon() goes; the bus keeps that of one it started.
-    QString outputPath() const;
-
-    static QString daemonProgram();
-
-private:
-    QString path(const QString &name) const;
-    bool control(const QString &method, const QVariantList &arguments);
-
-    Sandbox *sandbox;
-    RigDaemon daemon{QLatin1String(BusName)};
-    QString error;
 };
 
 #endif

@@ -1,13 +1,11 @@
 #include "chirpdeskrig.h"
 
-#include "sandbox.h"
-
 #include <QFile>
 #include <QFileInfo>
 
 const char ChirpdeskRig::BusName[] = "com.brask.chirpdesk";
 
-ChirpdeskRig::ChirpdeskRig(Sandbox *sandbox) : sandbox(sandbox) {}
+ChirpdeskRig::ChirpdeskRig(Sandbox *sandbox) : StandInRig(sandbox, {BusName, "chirpdesk", daemonProgram()}) {}
 
 QString ChirpdeskRig::daemonProgram()
 {
@@ -19,15 +17,7 @@ QString ChirpdeskRig::scriptPath()
     return RigDaemon::program(QStringLiteral(CHIRPDESK_START_SCRIPT), QStringLiteral(CHIRPDESK_START_SCRIPT_INSTALLED));
 }
 
-QString ChirpdeskRig::path(const QString &name) const
-{
-    return sandbox->rootPath() + QLatin1Char('/') + name;
-}
-
-QString ChirpdeskRig::callLogPath() const { return path(QStringLiteral("chirpdesk-calls.log")); }
 QString ChirpdeskRig::startsLogPath() const { return path(QStringLiteral("chirpdesk-starts.log")); }
-QString ChirpdeskRig::outputPath() const { return path(QStringLiteral("chirpdesk-double.err")); }
-QString ChirpdeskRig::errorString() const { return error; }
 
 bool ChirpdeskRig::start(Launch launch)
 {
@@ -44,47 +34,6 @@ bool ChirpdeskRig::start(Launch launch)
     for (const auto &variable : environment)
         qputenv(variable.first, QFile::encodeName(variable.second));
     return launch == Launch::Script || makeActivatable();
-}
-
-bool ChirpdeskRig::makeActivatable()
-{
-    const QString command = QStringLiteral("\"%1\" --log \"%2\"").arg(daemonProgram(), callLogPath());
-    if (!sandbox->addSessionService(QLatin1String(BusName), command)) {
-        error = QStringLiteral("cannot make %1 activatable").arg(QLatin1String(BusName));
-        return false;
-    }
-    return true;
-}
-
-bool ChirpdeskRig::daemonRunning() const
-{
-    return daemon.running();
-}
-
-bool ChirpdeskRig::startDaemon()
-{
-    if (daemon.start(daemonProgram(), {QStringLiteral("--log"), callLogPath()}, outputPath()))
-        return true;
-    error = daemon.errorString();
-    return false;
-}
-
-bool ChirpdeskRig::stopDaemon()
-{
-    if (daemon.stop())
-        return true;
-    error = daemon.errorString();
-    return false;
-}
-
-QList<ChirpdeskRig::Call> ChirpdeskRig::calls() const
-{
-    return CallLog::read(callLogPath());
-}
-
-bool ChirpdeskRig::waitForCalls(int count, int timeoutMs) const
-{
-    return RigDaemon::waitUntil([this, count] { return calls().size() >= count; }, timeoutMs);
 }
 
 QStringList ChirpdeskRig::scriptRuns() const

@@ -1,11 +1,8 @@
 #ifndef CHIRPDESKRIG_H
 #define CHIRPDESKRIG_H
 
-#include "calllog.h"
-#include "rigdaemon.h"
+#include "standinrig.h"
 
-#include <QList>
-#include <QString>
 #include <QStringList>
 
 class Sandbox;
@@ -17,14 +14,11 @@ class Sandbox;
  * start script. start() points TWLINK_DAEMON_START_SCRIPT at the script, so
  * the library (and every process started afterwards) runs it; the daemon and
  * the script keep their records under the sandbox root, where the rig reads
- * them back.
+ * them back; outputPath() has the script's output too.
  */
-class ChirpdeskRig
+class ChirpdeskRig : public StandInRig
 {
 public:
-    //! A call the daemon received.
-    using Call = CallLog::Call;
-
     //! Who starts the daemon when a request finds it not running.
     enum class Launch {
         //! The session bus, on the first call to it, as on the device: the bus holds the call and
@@ -41,20 +35,8 @@ public:
 
     //! Sets the environment for the library and the script; false and errorString() on failure.
     bool start(Launch launch = Launch::Bus);
-    QString errorString() const;
     //! Lets the bus start the daemon from now on; start(Launch::Bus) does it. There is no way back.
-    bool makeActivatable();
-
-    //! Starts the daemon now unless it runs, and waits until it owns its name.
-    bool startDaemon();
-    //! Ends the daemon (SIGTERM), however it was started, and waits until its name is free.
-    bool stopDaemon();
-    bool daemonRunning() const;
-
-    //! The calls every daemon of the rig received, in order of arrival.
-    QList<Call> calls() const;
-    //! Waits until that list holds at least \a count calls.
-    bool waitForCalls(int count, int timeoutMs = 5000) const;
+    using StandInRig::makeActivatable;
 
     /*!
      * One entry per run of the start script, in order: what it found ("started"
@@ -66,20 +48,10 @@ public:
     //! The script runs detached from whoever starts it: wait for its record.
     bool waitForScriptStarts(int count, int timeoutMs = 5000) const;
 
-    QString callLogPath() const;
     QString startsLogPath() const;
-    //! Where the daemon's and the script's output goes.
-    QString outputPath() const;
 
     static QString daemonProgram();
     static QString scriptPath();
-
-private:
-    QString path(const QString &name) const;
-
-    Sandbox *sandbox;
-    RigDaemon daemon{QLatin1String(BusName)};
-    QString error;
 };
 
 #endif

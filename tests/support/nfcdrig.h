@@ -1,11 +1,7 @@
 #ifndef NFCDRIG_H
 #define NFCDRIG_H
 
-#include "calllog.h"
-#include "rigdaemon.h"
-
-#include <QList>
-#include <QString>
+#include "standinrig.h"
 
 class Sandbox;
 
@@ -17,27 +13,12 @@ class Sandbox;
  * On the device the daemon runs from boot; here it runs from startDaemon()
  * until stopDaemon(), and may be started again.
  */
-class NfcdRig
+class NfcdRig : public StandInRig
 {
 public:
-    using Call = CallLog::Call;
-
     static const char BusName[];
 
     explicit NfcdRig(Sandbox *sandbox);
-
-    QString errorString() const;
-
-    //! Starts the daemon now unless it runs, and waits until it owns its name.
-    bool startDaemon();
-    //! Ends the daemon (SIGTERM), however it was started, and waits until its name is free.
-    bool stopDaemon();
-    bool daemonRunning() const;
-
-    //! The calls every daemon of the rig received, in order of arrival.
-    QList<Call> calls() const;
-    //! Waits until that list holds at least \a count calls.
-    bool waitForCalls(int count, int timeoutMs = 5000) const;
 
     /*!
      * Has the running daemon send \a signal ("PrepareToShare", "SelectItemsToShare",
@@ -46,19 +27,6 @@ public:
     bool emitSignal(const QString &signal, uint transactionId);
     //! Has the daemon answer every later call of \a method with \a errorName; an empty name ends that.
     bool answerWithError(const QString &method, const QString &errorName);
-
-    QString callLogPath() const;
-    QString outputPath() const;
-
-    static QString daemonProgram();
-
-private:
-    QString path(const QString &name) const;
-    bool control(const QString &method, const QVariantList &arguments);
-
-    Sandbox *sandbox;
-    RigDaemon daemon{QLatin1String(BusName), QDBusConnection::SystemBus};
-    QString error;
 };
 
 #endif

@@ -1,77 +1,24 @@
 // camera-double: the camera application on the session bus, as far as the platform talks to it,
 // for tests and the demo sandbox.
-#include "stopsignals.h"
 #include "cameraadaptor.h"
 #include "cameraservice.h"
-
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusError>
-#include <QTimer>
-
-#include <cstdio>
-
-namespace {
-
-int fail(const QString &message)
-{
-    std::fprintf(stderr, "camera-double: %s\n", qPrintable(message));
-    return 2;
-}
-
-}
+#include "standindaemon.h"
 
 int main(int argc, char **argv)
 {
-    const int stopFd = StopSignals::block();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("camera-double"));
-    StopSignals stopSignals(stopFd);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    StandInDaemon daemon(argc, argv, "camera-double");
+    daemon.parse(QStringLiteral(
         "Owns %1 on the session bus and serves %2 with the interface com.brask.CameraIf, recording\n"
         "every showCamera call; sends its signals when asked on %3 (com.brask.cameradouble.Control:\n"
         "emitCaptureCompleted(s mode, s fileName), emitCameraClosed(), refuseShowCamera(s errorName)).\n"
         "Exits 0 on SIGTERM and when the bus goes away, 2 if the name is taken.")
             .arg(QLatin1String(CameraService::BusName), QLatin1String(CameraService::ObjectPath),
                  QLatin1String(CameraControl::ObjectPath)));
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("log"),
-                      QStringLiteral("Append one JSON line {\"method\": ..., \"args\": [...]} per call to FILE."),
-                      QStringLiteral("FILE")});
-    parser.process(app);
-    if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
 
     CameraService service;
     new CameraAdaptor(&service);
     CameraControl control(&service);
-    QString error;
-    if (parser.isSet(QStringLiteral("log")) && !service.openLog(parser.value(QStringLiteral("log")), &error))
-        return fail(QStringLiteral("cannot open the log: ") + error);
-
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return fail(QStringLiteral("no session bus: ") + bus.lastError().message());
-    if (!bus.registerObject(QLatin1String(CameraService::ObjectPath), &service))
-        return fail(QStringLiteral("cannot register %1").arg(QLatin1String(CameraService::ObjectPath)));
-    if (!bus.registerObject(QLatin1String(CameraControl::ObjectPath), &control, QDBusConnection::ExportAllSlots))
-        return fail(QStringLiteral("cannot register %1").arg(QLatin1String(CameraControl::ObjectPath)));
-    // Claimed last: a call the bus held while it started us finds the objects in place.
-    if (!bus.registerService(QLatin1String(CameraService::BusName))) {
-        const QString reason = bus.lastError().isValid() ? bus.lastError().message()
-                                                         : QStringLiteral("another process owns it");
-        return fail(QStringLiteral("cannot own %1: %2").arg(QLatin1String(CameraService::BusName), reason));
-    }
-
-    // A private bus ends with its test or sandbox; so does the daemon.
-    QTimer busWatch;
-    QObject::connect(&busWatch, &QTimer::timeout, &app, [] {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QCoreApplication::quit();
-    });
-    busWatch.start(250);
-    return app.exec();
+    return daemon.serve(service, CameraService::BusName,
+                        {{CameraService::ObjectPath, &service},
+                         {CameraControl::ObjectPath, &control, QDBusConnection::ExportAllSlots}});
 }
