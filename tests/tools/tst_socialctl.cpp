@@ -1,3 +1,4 @@
+#include "programrun.h"
 #include "signinrig.h"
 #include "signondouble.h"
 #include "socialtest.h"
@@ -12,20 +13,11 @@
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
+using Result = ProgramRun;
 
 Result socialctl(const QStringList &args)
 {
-    QProcess process;
-    process.start(QStringLiteral(SOCIALCTL), args);
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return ProgramRun::of(QStringLiteral(SOCIALCTL), args);
 }
 
 }

@@ -2,6 +2,7 @@
 // socialctl in a process of its own, the control panel, the setup program and the messaging
 // application's stand-in in others, the store read back by ag-tool.
 #include "messagingrig.h"
+#include "programrun.h"
 #include "socialtest.h"
 
 #include <QDBusConnection>
@@ -14,19 +15,11 @@
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
+using Result = ProgramRun;
 
 Result socialctl(const QStringList &args)
 {
-    QProcess process;
-    process.start(QStringLiteral(SOCIALCTL), args);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    return ProgramRun::of(QStringLiteral(SOCIALCTL), args);
 }
 
 QString fileText(const QString &path)

@@ -1,6 +1,7 @@
 // "socialctl picture" and "socialctl camera" as a person runs them: socialctl
 // in a process of its own, the camera application's stand-in in another.
 #include "camerarig.h"
+#include "programrun.h"
 #include "socialtest.h"
 
 #include <QProcess>
@@ -8,24 +9,11 @@
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
-
-Result finished(QProcess &process)
-{
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
+using Result = ProgramRun;
 
 Result socialctl(const QStringList &args)
 {
-    QProcess process;
-    process.start(QStringLiteral(SOCIALCTL), args);
-    return finished(process);
+    return ProgramRun::of(QStringLiteral(SOCIALCTL), args);
 }
 
 }
@@ -109,7 +97,7 @@ private Q_SLOTS:
                  (CameraRig::Call{QStringLiteral("showCamera"), {QStringLiteral("still-capture"), true}}));
         QVERIFY(taken ? rig.emitCaptureCompleted(QStringLiteral("still-capture"), QStringLiteral("/tmp/x 1.jpg"))
                       : rig.emitCameraClosed());
-        const Result capture = finished(process);
+        const Result capture = ProgramRun::of(process);
         QCOMPARE(capture.out, printed);
         QCOMPARE(capture.code, code);
     }

@@ -1,5 +1,6 @@
 #include "childprocess.h"
 #include "pagescan.h"
+#include "programrun.h"
 #include "socialguitest.h"
 
 #include <QDeadlineTimer>
@@ -15,44 +16,22 @@ using Writes = QMap<QString, QString>;
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Outcome runProgram(const QString &program, const QStringList &args,
-                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, args);
-    Outcome outcome;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        outcome.err = QStringLiteral("(did not end)");
-        return outcome;
-    }
-    outcome.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
-}
+using Outcome = ProgramRun;
 
 Outcome controlpanel(const QStringList &args,
                      const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
-    return runProgram(QStringLiteral(CONTROLPANEL), args, environment);
+    return ProgramRun::of(QStringLiteral(CONTROLPANEL), args, environment);
 }
 
 // A call of the control-panel service, as any process on the bus makes it.
 Outcome callService(const QString &method, const QString &argument)
 {
-    return runProgram(QStringLiteral("gdbus"),
-                      {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                       QStringLiteral("com.brask.ControlPanel"), QStringLiteral("--object-path"), QStringLiteral("/"),
-                       QStringLiteral("--method"), QStringLiteral("com.brask.ControlPanelIf.") + method, argument});
+    return ProgramRun::of(QStringLiteral("gdbus"),
+                          {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                           QStringLiteral("com.brask.ControlPanel"), QStringLiteral("--object-path"),
+                           QStringLiteral("/"), QStringLiteral("--method"),
+                           QStringLiteral("com.brask.ControlPanelIf.") + method, argument});
 }
 
 /*
@@ -395,9 +374,8 @@ void TestControlPanelCli::serveAnswersOtherProcesses()
                                                   "(pid %1)").arg(server.process.processId()));
 
     // The interface is the one described in dbus/.
-    const Outcome introspection = runProgram(QStringLiteral("gdbus"),
-                                             {"introspect", "--session", "--dest", "com.brask.ControlPanel",
-                                              "--object-path", "/"});
+    const Outcome introspection = ProgramRun::of(
+        QStringLiteral("gdbus"), {"introspect", "--session", "--dest", "com.brask.ControlPanel", "--object-path", "/"});
     QVERIFY2(introspection.out.contains(QRegularExpression(
                  QStringLiteral("interface com\\.brask\\.ControlPanelIf \\{\\s*methods:\\s*"
                                 "appletPage\\(in\\s+s appletName,\\s*out\\s+b opened\\);\\s*"
