@@ -1,14 +1,18 @@
 #ifndef FBPLATFORMACCOUNT_H
 #define FBPLATFORMACCOUNT_H
 
-#include <Accounts/Account>
-
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include "fblink_export.h"
+
+// The account store's id type, declared as libaccounts-qt declares it, so that
+// this header needs nothing beyond Qt.
+namespace Accounts {
+typedef quint32 AccountId;
+}
 
 namespace FbPlatform {
 

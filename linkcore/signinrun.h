@@ -1,0 +1,11 @@
+#ifndef SIGNINRUN_H
+#define SIGNINRUN_H
+
+#include <QObject>
+
+class SignInRun : public QObject
+{
+    Q_OBJECT
+};
+
+#endif
