@@ -1,1 +1,231 @@
 #include "accountbinding.h"
+
+#include "accountstore.h"
+
+#include <Accounts/Manager>
+
+#include <QDebug>
+#include <QMetaMethod>
+
+namespace {
+
+const QString SocialUidKey = QStringLiteral("social-uid");
+
+QMetaMethod ownerSlot(QObject *owner, const char *signature)
+{
+    if (!signature)
+        return QMetaMethod();
+    const int index = owner->metaObject()->indexOfSlot(signature);
+    Q_ASSERT_X(index >= 0, "AccountBinding", signature);
+    return owner->metaObject()->method(index);
+}
+
+template <typename Signal>
+void forward(Accounts::Manager *manager, Signal signal, QObject *owner, const char *slot)
+{
+    const QMetaMethod method = ownerSlot(owner, slot);
+    if (!method.isValid())
+        return;
+    // Queued: the store reports this process's own writes from inside sync().
+    if (!QObject::connect(manager, QMetaMethod::fromSignal(signal), owner, method, Qt::QueuedConnection))
+        qCritical() << "AccountBinding: cannot connect" << slot;
+}
+
+}
+
+AccountBinding::AccountBinding(const QString &provider, const QString &serviceType, Choice choice,
+                               QObject *owner, const Receiver &receiver)
+    : QObject(nullptr),
+      provider(provider),
+      serviceType(serviceType),
+      owner(owner),
+      settingSlot(ownerSlot(owner, receiver.setting)),
+      manager(AccountStore::createManager(serviceType))
+{
+    qRegisterMetaType<Accounts::AccountId>("Accounts::AccountId");
+
+    // Only the accounts from the chosen end up to the first of the provider
+    // are loaded: loading one costs as much as reading all its settings.
+    const Accounts::AccountIdList ids = manager->accountList(QString());
+    for (int n = 0; n < ids.size(); ++n) {
+        const Accounts::AccountId id = ids.at(choice == FirstAccount ? n : ids.size() - 1 - n);
+        Accounts::Account *candidate = manager->account(id);
+        if (!candidate) {
+            qDebug() << QStringLiteral("Ignoring broken account %1").arg(id);
+            continue;
+        }
+        if (candidate->providerName() == provider) {
+            take(candidate);
+            break;
+        }
+    }
+
+    forward(manager, &Accounts::Manager::enabledEvent, owner, receiver.enabled);
+    forward(manager, &Accounts::Manager::accountRemoved, owner, receiver.removed);
+    forward(manager, &Accounts::Manager::accountCreated, owner, receiver.created);
+    forward(manager, &Accounts::Manager::accountUpdated, owner, receiver.updated);
+}
+
+AccountBinding::~AccountBinding()
+{
+    // The account and its watches belong to the manager and go with it.
+    delete manager;
+}
+
+Accounts::Account *AccountBinding::account() const
+{
+    return held;
+}
+
+bool AccountBinding::holds(Accounts::AccountId id) const
+{
+    return held && held->id() == id;
+}
+
+Accounts::Account *AccountBinding::load(Accounts::AccountId id) const
+{
+    Accounts::Account *account = manager->account(id);
+    return account && account->providerName() == provider ? account : nullptr;
+}
+
+void AccountBinding::take(Accounts::Account *account)
+{
+    held = account;
+    if (held)
+        held->selectService();
+
+    // A watch belongs to one account: those of an account gone or replaced
+    // would report its changes, or nothing, from now on.
+    qDeleteAll(watches);
+    watches.clear();
+    if (held) {
+        for (const QString &key : qAsConst(listened))
+            watch(key);
+    }
+}
+
+void AccountBinding::watch(const QString &key)
+{
+    Accounts::Watch *keyWatch = held->watchKey(key);
+    const Accounts::AccountId id = held->id();
+    // The key arrives as a pointer into the store's own memory: copied here,
+    // passed on from the event loop.
+    connect(keyWatch, &Accounts::Watch::notify, this, [this, id](const char *changed) {
+        const QString key = QString::fromUtf8(changed);
+        QMetaObject::invokeMethod(this, [this, id, key] { onNotify(id, key); }, Qt::QueuedConnection);
+    });
+    watches.insert(key, keyWatch);
+}
+
+void AccountBinding::onNotify(Accounts::AccountId id, const QString &key)
+{
+    // Reported before the account was replaced: no longer ours to tell.
+    if (!holds(id) || !settingSlot.isValid())
+        return;
+    const QByteArray bytes = key.toUtf8();
+    const char *name = bytes.constData();
+    settingSlot.invoke(owner, Qt::DirectConnection, Q_ARG(const char *, name));
+}
+
+void AccountBinding::listen(const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (listened.contains(key))
+            continue;
+        listened.insert(key);
+        if (held)
+            watch(key);
+    }
+}
+
+bool AccountBinding::value(const QString &key, bool defaultValue) const
+{
+    if (!held)
+        return defaultValue;
+    held->selectService();
+    return held->valueAsBool(key, defaultValue);
+}
+
+bool AccountBinding::contains(const QString &key) const
+{
+    if (!held)
+        return false;
+    held->selectService();
+    return held->contains(key);
+}
+
+QMap<QString, bool> AccountBinding::values(const QStringList &keys) const
+{
+    QMap<QString, bool> settings;
+    if (!held)
+        return settings;
+    held->selectService();
+    for (const QString &key : keys)
+        settings.insert(key, held->valueAsBool(key, true));
+    return settings;
+}
+
+bool AccountBinding::write(const QMap<QString, bool> &settings)
+{
+    if (!held)
+        return false;
+    held->selectService();
+    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+        held->setValue(it.key(), QVariant(it.value()));
+    held->sync();
+    return true;
+}
+
+bool AccountBinding::serviceEnabled(Accounts::Account *account, const QString &serviceType, bool *found)
+{
+    // Only the first service of a type counts, however many the account has.
+    const Accounts::ServiceList services = account->services(serviceType);
+    if (found)
+        *found = !services.isEmpty();
+    if (services.isEmpty())
+        return false;
+    account->selectService(services.first());
+    const bool enabled = account->enabled();
+    account->selectService();
+    return enabled;
+}
+
+bool AccountBinding::setServiceEnabled(const QString &type, bool enabled)
+{
+    if (!held)
+        return false;
+    const Accounts::ServiceList services = held->services(type);
+    if (services.isEmpty())
+        return false;
+    held->selectService(services.first());
+    held->setEnabled(enabled);
+    held->selectService();
+    held->sync();
+    return true;
+}
+
+bool AccountBinding::remove()
+{
+    if (!held)
+        return false;
+    // The account is let go when the store reports the removal.
+    held->remove();
+    held->sync();
+    return true;
+}
+
+bool AccountBinding::recordSignIn(const QString &displayName, const QString &socialUid)
+{
+    if (!held)
+        return false;
+    if (!displayName.isNull())
+        held->setDisplayName(displayName);
+    const Accounts::ServiceList services = held->services(serviceType);
+    for (const Accounts::Service &service : services) {
+        held->selectService(service);
+        held->setValue(SocialUidKey, socialUid);
+    }
+    held->selectService();
+    held->sync();
+    return true;
+}

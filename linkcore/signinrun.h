@@ -1,11 +1,88 @@
 #ifndef SIGNINRUN_H
 #define SIGNINRUN_H
 
-#include <QObject>
+#include <SignOn/AuthSession>
+#include <SignOn/Identity>
 
+#include <QMetaMethod>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+
+/*!
+ * One sign-in through the sign-on daemon, from the first call to its outcome,
+ * as both integration libraries run it: the stored identity and the session
+ * opened on it, the bound on how long it may take, and the rule that a sign-in
+ * has exactly one outcome.
+ *
+ * The session's and the identity's answers go to the owner's slots (named in a
+ * Receiver), and only while the sign-in runs: release() cuts them off before
+ * the owner reports, so an answer the daemon still sends afterwards reaches
+ * nobody. A sign-in the daemon leaves unanswered is cancelled at the deadline
+ * and ends in timedOut(), again without a second report from the cancel.
+ */
 class SignInRun : public QObject
 {
     Q_OBJECT
+
+public:
+    //! The owner's slots, as normalised signatures without SLOT()'s prefix.
+    struct Receiver
+    {
+        //! Takes SignOn::SessionData: "onResponse(SignOn::SessionData)".
+        const char *response;
+        //! Takes SignOn::Error: "onError(SignOn::Error)".
+        const char *error;
+    };
+
+    /*!
+     * A run for \a owner. The environment variable \a timeoutVariable, when set
+     * to a positive number of milliseconds, replaces the default bound of five
+     * minutes (generous: with user interaction it includes the user typing).
+     */
+    SignInRun(const char *timeoutVariable, QObject *owner, const Receiver &receiver);
+    //! Ends a running sign-in without a report.
+    ~SignInRun() override;
+
+    //! True from start() to the outcome: a second sign-in joins this one.
+    bool isRunning() const;
+    //! The deadline begins.
+    void start();
+
+    //! The identity held, or null.
+    SignOn::Identity *identity() const;
+    /*!
+     * The identity held, else the stored identity \a credentialsId, held from
+     * now on, its errors going to the owner's error slot; null if none loads.
+     */
+    SignOn::Identity *loadIdentity(quint32 credentialsId);
+    /*!
+     * Opens a session of \a method on the identity and sends it \a parameters
+     * for \a mechanism. False when the identity gives no session: the identity
+     * is then released and the run is over.
+     */
+    bool process(const QString &method, const QVariantMap &parameters, const QString &mechanism);
+
+    //! The sign-in has its outcome; the identity stays held for the next one.
+    void finish();
+    //! The sign-in has its outcome: the session is ended and the identity released.
+    void release();
+
+Q_SIGNALS:
+    //! The deadline passed: the session was cancelled and the identity released.
+    void timedOut();
+
+private:
+    void onDeadline();
+
+    QObject *owner;
+    QMetaMethod responseSlot;
+    QMetaMethod errorSlot;
+    SignOn::Identity *held = nullptr;
+    QPointer<SignOn::AuthSession> session;
+    QTimer deadline;
+    int bound;
 };
 
 #endif

@@ -1,8 +1,8 @@
 #include "fbaccountmeego.h"
-
-#include "accountstore.h"
+#include "fbaccountmeego_p.h"
 
 #include <QDebug>
+#include <QTimer>
 
 namespace {
 
@@ -10,7 +10,6 @@ const QString ServiceType = QStringLiteral("IM");
 const QString Provider = QStringLiteral("facebook");
 const QString Method = QStringLiteral("facebook");
 const QString Mechanism = QStringLiteral("AuthLogin");
-const QString SocialUidKey = QStringLiteral("social-uid");
 
 // The application's own key, sent when a token is to be renewed.
 const char ApplicationKey[] = "7f3a9c0e5b1d4862a0c7e93f15b2d6a4";
@@ -18,14 +17,13 @@ const char ApplicationKey[] = "7f3a9c0e5b1d4862a0c7e93f15b2d6a4";
 // Sign-on's user-interaction policies.
 enum UiPolicy { DefaultPolicy = 0, RequestPasswordPolicy = 1, NoUserInteractionPolicy = 2 };
 
-// The longest a sign-in may take before it is given up. Generous: with user
-// interaction it includes the user typing. FBLINK_SIGNIN_TIMEOUT_MS shortens it.
-int signInTimeout()
-{
-    bool ok = false;
-    const int milliseconds = qEnvironmentVariableIntValue("FBLINK_SIGNIN_TIMEOUT_MS", &ok);
-    return ok && milliseconds > 0 ? milliseconds : 5 * 60 * 1000;
-}
+const AccountBinding::Receiver StoreSlots = {
+    "onAccountAdded(Accounts::AccountId)", "onAccountRemoved(Accounts::AccountId)",
+    "onEnabledEvent(Accounts::AccountId)", nullptr,
+    "settingChanged(const char*)",
+};
+
+const SignInRun::Receiver SignOnSlots = {"onResponse(SignOn::SessionData)", "onError(SignOn::Error)"};
 
 // Bytes as text up to the first zero byte, as a token travels.
 QString textUpToZero(const QByteArray &bytes)
@@ -37,231 +35,232 @@ QString textUpToZero(const QByteArray &bytes)
 
 namespace FbMeego {
 
-FbAccountMeego::FbAccountMeego()
-    : FbPlatform::FbPlatformAccount(nullptr),
-      manager(AccountStore::createManager(ServiceType)),
-      identity(nullptr),
-      account(nullptr),
-      imServiceEnabled(true),
-      canceledByUser(false)
+/*!
+ * \class FbAccountMeego
+ * \headerfile fbaccountmeego.h
+ * \brief The Facebook account of the platform account store.
+ *
+ * The adapter takes the first Facebook account of the store, enabled or not.
+ * A Facebook account created later replaces it (accountAdded()); the held
+ * account's removal is reported (accountRemoved()). An enabled event of the
+ * account reports each of its "IM" services (serviceEnabled() or
+ * serviceDisabled()) and then the account itself (accountEnabled() or
+ * accountDisabled()).
+ *
+ * Every signal that a change of the store causes, the adapter's own writes
+ * included, arrives from the event loop, after the call that made the change
+ * has returned.
+ *
+ * login() runs the sign-on daemon's Facebook login for the credentials stored
+ * with the account; a sign-in ends in exactly one loginResponse(), or
+ * logOutFailed() when the daemon reports that signing out failed.
+ *
+ * Applications get the adapter from the factory and never delete it:
+ * \code
+ * FbPlatform::FbPlatformAccount *account = FbMeego::FbFactoryMeego::getInstance()->getAccountAdapter();
+ * QObject::connect(account, SIGNAL(loginResponse(QString,bool)), receiver, SLOT(onLogin(QString,bool)));
+ * if (account->hasValidAccount())
+ *     account->login(apiKey, QString(), secretKey, false, false);
+ * \endcode
+ */
+
+FbAccountMeegoPrivate::FbAccountMeegoPrivate(FbAccountMeego *q)
+    : q_ptr(q),
+      binding(Provider, ServiceType, AccountBinding::FirstAccount, q, StoreSlots),
+      run("FBLINK_SIGNIN_TIMEOUT_MS", q, SignOnSlots)
 {
-    // The first Facebook account in the store's order, enabled or not.
-    const Accounts::AccountIdList ids = manager->accountList(QString());
-    for (Accounts::AccountId id : ids) {
-        Accounts::Account *candidate = manager->account(id);
-        if (!candidate) {
-            qDebug() << QStringLiteral("Ignoring broken account %1").arg(id);
-            continue;
-        }
-        if (candidate->providerName() == Provider) {
-            takeAccount(candidate);
-            break;
-        }
-    }
-
-    if (!connect(manager, SIGNAL(enabledEvent(Accounts::AccountId)), this, SLOT(onEnabledEvent(Accounts::AccountId))))
-        qCritical() << Q_FUNC_INFO << "failed to connect onEnabledEvent";
-    // The store reports this process's own removal from inside sync(): queued,
-    // accountRemoved() reaches receivers after remove() or logOut() returned,
-    // never re-entering the caller. A queued argument needs its type by name.
-    qRegisterMetaType<Accounts::AccountId>("Accounts::AccountId");
-    if (!connect(manager, SIGNAL(accountRemoved(Accounts::AccountId)),
-                 this, SLOT(onAccountRemoved(Accounts::AccountId)), Qt::QueuedConnection))
-        qCritical() << Q_FUNC_INFO << "failed to connect onAccountRemoved";
-    if (!connect(manager, SIGNAL(accountCreated(Accounts::AccountId)), this, SLOT(onAccountAdded(Accounts::AccountId))))
-        qCritical() << Q_FUNC_INFO << "failed to connect onAccountAdded";
-
-    // Every sign-in ends in exactly one report; the deadline gives up one
-    // that the daemon never answers.
-    signInDeadline.setSingleShot(true);
-    connect(&signInDeadline, &QTimer::timeout, this, &FbAccountMeego::onSignInTimeout);
-    connect(this, &FbPlatformAccount::loginResponse, &signInDeadline, &QTimer::stop);
-    connect(this, &FbPlatformAccount::logOutFailed, &signInDeadline, &QTimer::stop);
 }
 
-FbAccountMeego::~FbAccountMeego()
+/*!
+ * Opens the account store and takes its first Facebook account. Without one
+ * the adapter waits for one to be created.
+ */
+FbAccountMeego::FbAccountMeego() : FbPlatform::FbPlatformAccount(nullptr), d_ptr(new FbAccountMeegoPrivate(this))
 {
-    // The account and its watches belong to the manager and go with it.
-    delete manager;
-    manager = nullptr;
-    account = nullptr;
-    destroySession();
+    Q_D(FbAccountMeego);
+    QObject::connect(&d->run, &SignInRun::timedOut, this, [this] { Q_EMIT loginResponse(QString(), false); });
 }
 
-void FbAccountMeego::takeAccount(Accounts::Account *newAccount)
-{
-    account = newAccount;
-    if (account)
-        account->selectService();
+/*!
+ * Ends a sign-in under way without a report and closes the account store.
+ */
+FbAccountMeego::~FbAccountMeego() = default;
 
-    // Watches are made on one account: those of an account that is gone or
-    // replaced would report its changes, or nothing, from now on. Every key
-    // listened to so far is watched on the account now held instead.
-    for (auto it = watches.begin(); it != watches.end(); ++it) {
-        delete it.value();
-        it.value() = account ? watch(it.key()) : nullptr;
-    }
-}
-
-Accounts::Watch *FbAccountMeego::watch(const QString &key)
-{
-    Accounts::Watch *keyWatch = account->watchKey(key);
-    if (!connect(keyWatch, SIGNAL(notify(const char*)), this, SLOT(settingChanged(const char*))))
-        qDebug() << "virtual void FbMeego::FbAccountMeego::setSettingsListener(const QStringList&)"
-                 << "Could not connect to signal!";
-    return keyWatch;
-}
-
+/*!
+ * True while the adapter holds a Facebook account.
+ */
 bool FbAccountMeego::hasValidAccount()
 {
-    return account != nullptr;
+    Q_D(FbAccountMeego);
+    return d->binding.account() != nullptr;
 }
 
+/*!
+ * The account's display name; empty without an account.
+ */
 QString FbAccountMeego::accountName()
 {
+    Q_D(FbAccountMeego);
     if (hasValidAccount())
-        return account->displayName();
+        return d->binding.account()->displayName();
     return QString();
 }
 
+/*!
+ * The account's id in the store; 0 without an account.
+ */
 Accounts::AccountId FbAccountMeego::accountId()
 {
-    return account ? account->id() : 0;
+    Q_D(FbAccountMeego);
+    return d->binding.account() ? d->binding.account()->id() : 0;
 }
 
+/*!
+ * The account's own enabled flag; false without an account.
+ */
 bool FbAccountMeego::isAccountEnabled()
 {
+    Q_D(FbAccountMeego);
+    Accounts::Account *account = d->binding.account();
     if (!account)
         return false;
     account->selectService();
     return account->enabled();
 }
 
-// Only the first service of a type counts, however many the account has.
-bool FbAccountMeego::selectFirstService(const QString &serviceType)
+/*!
+ * The enabled flag of the account's first service of \a serviceType; false
+ * when the account has none, or without an account.
+ */
+bool FbAccountMeego::isServiceEnabled(const QString &serviceType)
 {
-    if (!account) {
+    Q_D(FbAccountMeego);
+    if (!d->binding.account()) {
         qWarning() << "Account not setup!";
         return false;
     }
-    const Accounts::ServiceList services = account->services(serviceType);
-    if (services.isEmpty())
-        return false;
-    account->selectService(services.first());
-    return true;
+    return AccountBinding::serviceEnabled(d->binding.account(), serviceType);
 }
 
-bool FbAccountMeego::isServiceEnabled(const QString &serviceType)
-{
-    if (!selectFirstService(serviceType))
-        return false;
-    const bool enabled = account->enabled();
-    account->selectService();
-    return enabled;
-}
-
+/*!
+ * Sets the enabled flag of the account's first service of \a serviceType to
+ * \a enabled and commits it. False, and nothing written, when the account
+ * has no such service, or without an account.
+ */
 bool FbAccountMeego::setServiceEnabled(const QString &serviceType, bool enabled)
 {
-    if (!selectFirstService(serviceType))
+    Q_D(FbAccountMeego);
+    if (!d->binding.account()) {
+        qWarning() << "Account not setup!";
         return false;
-    account->setEnabled(enabled);
-    account->selectService();
-    account->sync();
-    return true;
+    }
+    return d->binding.setServiceEnabled(serviceType, enabled);
 }
 
+/*!
+ * Enables the account's first service of \a serviceType, as setServiceEnabled().
+ */
 bool FbAccountMeego::enableService(const QString &serviceType)
 {
     return setServiceEnabled(serviceType, true);
 }
 
+/*!
+ * Disables the account's first service of \a serviceType, as setServiceEnabled().
+ */
 bool FbAccountMeego::disableService(const QString &serviceType)
 {
     return setServiceEnabled(serviceType, false);
 }
 
+/*!
+ * Deletes the account from the store. The adapter lets it go when the store
+ * reports the removal, with accountRemoved().
+ */
 void FbAccountMeego::remove()
 {
-    if (!account)
-        return;
-    // account is cleared when the store reports the removal.
-    account->remove();
-    account->sync();
+    Q_D(FbAccountMeego);
+    d->binding.remove();
 }
 
+/*!
+ * Reads \a keys in the account's global scope; a key the account does not
+ * hold reads as true. Empty without an account.
+ */
 QMap<QString, bool> FbAccountMeego::getSettings(const QStringList &keys)
 {
-    QMap<QString, bool> settings;
-    if (!account)
-        return settings;
-    account->selectService();
-    for (const QString &key : keys)
-        settings.insert(key, account->valueAsBool(key, true));
-    return settings;
+    Q_D(FbAccountMeego);
+    return d->binding.values(keys);
 }
 
+/*!
+ * Writes \a settings in the account's global scope and commits them at once.
+ * Nothing is written without an account.
+ */
 void FbAccountMeego::setSettings(QMap<QString, bool> settings)
 {
-    if (!account)
-        return;
-    account->selectService();
-    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
-        account->setValue(it.key(), QVariant(it.value()));
-    account->sync();
+    Q_D(FbAccountMeego);
+    d->binding.write(settings);
 }
 
+/*!
+ * Watches \a keys: each change of one, by any process, arrives as
+ * settingsChanged(). The keys stay watched for the adapter's life, on
+ * whichever account it holds; a key given again is watched once.
+ */
 void FbAccountMeego::setSettingsListener(const QStringList &keys)
 {
+    Q_D(FbAccountMeego);
     qDebug() << Q_FUNC_INFO;
-    for (const QString &key : keys) {
-        if (watches.contains(key))
-            continue;
-        // Without an account the key is remembered and watched on the
-        // account that arrives.
-        watches.insert(key, account ? watch(key) : nullptr);
-    }
+    d->binding.listen(keys);
 }
 
-void FbAccountMeego::settingChanged(const char *setting)
+void FbAccountMeegoPrivate::settingChanged(const char *setting)
 {
-    qDebug() << Q_FUNC_INFO;
+    Q_Q(FbAccountMeego);
+    const char *const signature = "void FbMeego::FbAccountMeego::settingChanged(const char*)";
+    qDebug() << signature;
     const QString key = QString::fromUtf8(setting);
-    if (!account || !account->contains(key)) {
-        qWarning() << Q_FUNC_INFO << "No setting named:" << key;
+    if (!binding.contains(key)) {
+        qWarning() << signature << "No setting named:" << key;
         return;
     }
-    Q_EMIT settingsChanged(key, account->valueAsBool(key, true));
+    Q_EMIT q->settingsChanged(key, binding.value(key, true));
 }
 
-void FbAccountMeego::onAccountAdded(Accounts::AccountId id)
+void FbAccountMeegoPrivate::onAccountAdded(Accounts::AccountId id)
 {
-    Accounts::Account *created = manager->account(id);
-    if (!created || created->providerName() != Provider)
+    Q_Q(FbAccountMeego);
+    // The newest Facebook account replaces the one held.
+    Accounts::Account *created = binding.load(id);
+    if (!created)
         return;
-    takeAccount(created);
-    Q_EMIT accountAdded();
+    binding.take(created);
+    Q_EMIT q->accountAdded();
 }
 
-void FbAccountMeego::onAccountRemoved(Accounts::AccountId id)
+void FbAccountMeegoPrivate::onAccountRemoved(Accounts::AccountId id)
 {
-    qDebug() << Q_FUNC_INFO << id;
-    if (!hasValidAccount() || account->id() != id)
+    Q_Q(FbAccountMeego);
+    qDebug() << "void FbMeego::FbAccountMeego::onAccountRemoved(Accounts::AccountId)" << id;
+    if (!binding.holds(id))
         return;
     // Receivers connected directly still see the account here.
-    Q_EMIT accountRemoved();
-    takeAccount(nullptr);
+    Q_EMIT q->accountRemoved();
+    binding.take(nullptr);
 }
 
-void FbAccountMeego::onEnabledEvent(Accounts::AccountId id)
+void FbAccountMeegoPrivate::onEnabledEvent(Accounts::AccountId id)
 {
+    Q_Q(FbAccountMeego);
     qDebug() << "onEnabledEvent" << id;
-    if (!account) {
+    if (!binding.account()) {
         qWarning() << "No account with enabledEvent";
         return;
     }
     // An id that no longer loads (the account went meanwhile) tells nothing.
-    Accounts::Account *changed = manager->account(id);
-    if (!changed || changed->providerName() != Provider || account->id() != id)
+    Accounts::Account *changed = binding.load(id);
+    if (!changed || !binding.holds(id))
         return;
 
     const Accounts::ServiceList services = changed->services();
@@ -270,80 +269,76 @@ void FbAccountMeego::onEnabledEvent(Accounts::AccountId id)
             continue;
         changed->selectService(service);
         imServiceEnabled = changed->enabled();
-        qDebug() << Q_FUNC_INFO << imServiceEnabled;
+        qDebug() << "void FbMeego::FbAccountMeego::onEnabledEvent(Accounts::AccountId)" << imServiceEnabled;
         if (imServiceEnabled)
-            Q_EMIT serviceEnabled(ServiceType);
+            Q_EMIT q->serviceEnabled(ServiceType);
         else
-            Q_EMIT serviceDisabled(ServiceType);
+            Q_EMIT q->serviceDisabled(ServiceType);
     }
     changed->selectService();
     if (changed->enabled())
-        Q_EMIT accountEnabled();
+        Q_EMIT q->accountEnabled();
     else
-        Q_EMIT accountDisabled();
+        Q_EMIT q->accountDisabled();
 }
 
+/*!
+ * Signs the user in with the sign-on daemon's Facebook login, sending
+ * \a apiKey and \a secretKey (\a secondKey is kept but not sent).
+ * \a renewToken asks for a fresh token, \a noUserInteraction forbids the
+ * daemon to ask the user. The outcome is exactly one loginResponse(), or
+ * logOutFailed(); without an account the failure arrives from the event loop.
+ * A login() while a sign-in runs joins it: that sign-in's outcome answers both.
+ */
 void FbAccountMeego::login(const QString &apiKey, const QString &secondKey, const QString &secretKey,
                            bool renewToken, bool noUserInteraction)
 {
+    Q_D(FbAccountMeego);
     qDebug() << "login";
     if (hasValidAccount()) {
-        authorize(apiKey, secondKey, secretKey, int(account->credentialsId()), renewToken, noUserInteraction);
+        authorize(apiKey, secondKey, secretKey, int(d->binding.account()->credentialsId()), renewToken,
+                  noUserInteraction);
         return;
     }
     qWarning() << "login" << "No valid account!";
     QTimer::singleShot(1, this, SLOT(failLogin()));
 }
 
-void FbAccountMeego::failLogin()
+void FbAccountMeegoPrivate::failLogin()
 {
-    Q_EMIT loginResponse(QString(), false);
+    Q_Q(FbAccountMeego);
+    Q_EMIT q->loginResponse(QString(), false);
 }
 
+/*!
+ * Runs the sign-in of login() for the stored credentials \a credentialsId.
+ * Failures to start it (no credentials, an identity that does not load, no
+ * session) are reported before the call returns.
+ */
 void FbAccountMeego::authorize(const QString &apiKey, const QString &secondKey, const QString &secretKey,
                                int credentialsId, bool renewToken, bool noUserInteraction)
 {
-    this->apiKey = apiKey;
-    this->secondKey = secondKey;
-    this->secretKey = secretKey;
+    Q_D(FbAccountMeego);
+    d->apiKey = apiKey;
+    d->secondKey = secondKey;
+    d->secretKey = secretKey;
 
     if (credentialsId == 0) {
         qDebug() << QStringLiteral("%1 %2 doesn't exist").arg(QStringLiteral("social"), Provider);
         Q_EMIT loginResponse(QString(), false);
         return;
     }
-    // A sign-in runs from here to its outcome. The daemon gives an identity
-    // one session per method: a second one would fail and, releasing the
-    // identity, end the running sign-in unanswered. This call is answered by
-    // the running sign-in's outcome instead.
-    if (signInDeadline.isActive()) {
+    // The daemon gives an identity one session per method: a second one would
+    // fail and, releasing the identity, end the running sign-in unanswered.
+    if (d->run.isRunning()) {
         qDebug() << "login" << "Sign-in already running";
         return;
     }
-    if (!identity) {
-        identity = SignOn::Identity::existingIdentity(quint32(credentialsId), this);
-        if (!identity) {
-            qDebug() << "Failed to load existingIdentity";
-            Q_EMIT loginResponse(QString(), false);
-            return;
-        }
-        // An identity that cannot be used (nothing stored under the id, no
-        // permission) reports it only here; without this the sign-in would
-        // wait for ever.
-        connect(identity, SIGNAL(error(SignOn::Error)), this, SLOT(onError(SignOn::Error)));
-    }
-
-    session = identity->createSession(Method);
-    if (!session) {
-        qDebug() << "Null session received from identity";
-        identity->disconnect();
-        identity->deleteLater();
-        identity = nullptr;
+    if (!d->run.loadIdentity(quint32(credentialsId))) {
+        qDebug() << "Failed to load existingIdentity";
         Q_EMIT loginResponse(QString(), false);
         return;
     }
-    connect(session, SIGNAL(response(SignOn::SessionData)), this, SLOT(onResponse(SignOn::SessionData)));
-    connect(session, SIGNAL(error(SignOn::Error)), this, SLOT(onError(SignOn::Error)));
 
     QVariantMap data;
     data.insert(QStringLiteral("ApiKey"), apiKey);
@@ -355,97 +350,84 @@ void FbAccountMeego::authorize(const QString &apiKey, const QString &secondKey, 
         data.insert(QStringLiteral("LoginSecret"), QLatin1String(ApplicationKey));
     data.insert(QStringLiteral("RenewToken"), renewToken);
 
-    signInDeadline.start(signInTimeout());
-    session->process(SignOn::SessionData(data), Mechanism);
+    d->run.start();
+    if (!d->run.process(Method, data, Mechanism)) {
+        qDebug() << "Null session received from identity";
+        Q_EMIT loginResponse(QString(), false);
+    }
 }
 
+/*!
+ * Ends the sign-on session under way, if any, and releases the identity,
+ * without a report.
+ */
 void FbAccountMeego::destroySession()
 {
-    if (!identity)
-        return;
-    if (session) {
-        // An answer the daemon still sends for this session is no longer ours.
-        session->disconnect(this);
-        identity->destroySession(session);
-    }
-    session = nullptr;
-    identity->disconnect();
-    identity->deleteLater();
-    identity = nullptr;
+    Q_D(FbAccountMeego);
+    d->run.release();
 }
 
-void FbAccountMeego::onResponse(const SignOn::SessionData &sessionData)
+void FbAccountMeegoPrivate::onResponse(const SignOn::SessionData &sessionData)
 {
+    Q_Q(FbAccountMeego);
     const QVariantMap reply = sessionData.toMap();
-    destroySession();
+    run.release();
 
     const QString token = textUpToZero(reply.value(QStringLiteral("AccessToken")).toByteArray());
     if (token.isEmpty()) {
         const QString response = QString::fromUtf8(reply.value(QStringLiteral("Response")).toByteArray());
         qWarning() << QStringLiteral("No access token: [%1]").arg(response);
-        Q_EMIT loginResponse(QString(), false);
+        Q_EMIT q->loginResponse(QString(), false);
         return;
     }
     // The account may have been removed while the daemon worked: there is
     // nothing to record the user on, and a token for a gone account is no
     // sign-in.
-    if (!account) {
+    if (!binding.recordSignIn(QString(), QStringLiteral("%1:%2").arg(Provider, q->accountName()))) {
         qWarning() << "login" << "No valid account!";
-        Q_EMIT loginResponse(QString(), false);
+        Q_EMIT q->loginResponse(QString(), false);
         return;
     }
-
-    const QString socialUid = QStringLiteral("%1:%2").arg(Provider, accountName());
-    const Accounts::ServiceList services = account->services(ServiceType);
-    for (const Accounts::Service &service : services) {
-        account->selectService(service);
-        account->setValue(SocialUidKey, socialUid);
-    }
-    account->sync();
-    account->selectService();
-    Q_EMIT loginResponse(token, true);
+    Q_EMIT q->loginResponse(token, true);
 }
 
-void FbAccountMeego::onError(const SignOn::Error &err)
+void FbAccountMeegoPrivate::onError(const SignOn::Error &err)
 {
-    qDebug() << Q_FUNC_INFO << err.type() << err.message();
-    destroySession();
+    Q_Q(FbAccountMeego);
+    qDebug() << "void FbMeego::FbAccountMeego::onError(const SignOn::Error&)" << err.type() << err.message();
+    run.release();
     canceledByUser = false;
     if (err.type() == SignOn::Error::SignOutFailed) {
-        Q_EMIT logOutFailed();
+        Q_EMIT q->logOutFailed();
         return;
     }
     if (err.type() == SignOn::Error::SessionCanceled)
         canceledByUser = true;
-    Q_EMIT loginResponse(QString(), false);
+    Q_EMIT q->loginResponse(QString(), false);
 }
 
-void FbAccountMeego::onSignInTimeout()
-{
-    qWarning() << "login" << "Sign-in timed out";
-    // Without a cancel the daemon's plugin stays busy with the lost request
-    // and the next sign-in would queue behind it.
-    if (session)
-        session->cancel();
-    destroySession();
-    Q_EMIT loginResponse(QString(), false);
-}
-
+/*!
+ * Whether the last sign-in that failed with an error of the sign-on daemon
+ * failed because the user cancelled it. A later success leaves it as it is.
+ */
 bool FbAccountMeego::userCanceledLogin()
 {
-    return canceledByUser;
+    Q_D(FbAccountMeego);
+    return d->canceledByUser;
 }
 
+/*!
+ * Signs out by deleting the account from the store; accountRemoved() follows
+ * from the store's report. The sign-on daemon is not asked.
+ */
 void FbAccountMeego::logOut()
 {
+    Q_D(FbAccountMeego);
     qDebug() << "logOut";
-    if (!hasValidAccount()) {
+    if (!d->binding.remove())
         qWarning() << "logOut" << "No valid account!";
-        return;
-    }
-    // accountRemoved() follows when the store reports the removal.
-    account->remove();
-    account->sync();
 }
 
 }
+
+#include "moc_fbaccountmeego.cpp"

@@ -4,6 +4,8 @@
 #include "signonidentities.h"
 #include "socialtest.h"
 
+#include <SignOn/Error>
+
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "twaccountmeego.h"
+#include "twaccountmeego_p.h"
 
-#include "accountstore.h"
 #include "twloginerrormap.h"
 
 #include <QDebug>
@@ -10,7 +10,7 @@ namespace {
 const QString EventsKey = QStringLiteral("events");
 const QString NotificationKey = QStringLiteral("tw-notif-main");
 const QString ServiceType = QStringLiteral("social");
-const char *const Provider = "twitter";
+const QString Provider = QStringLiteral("twitter");
 const QString XAuthMethod = QStringLiteral("xauth");
 const QString OAuthMethod = QStringLiteral("oauth2");
 const QString Mechanism = QStringLiteral("HMAC-SHA1");
@@ -27,85 +27,86 @@ QString endpointBase()
     return base.isEmpty() ? QStringLiteral("https://api.twitter.com") : base;
 }
 
-// The longest a sign-in may take before it is given up. Generous: with user
-// interaction it includes the user typing. TWLINK_SIGNIN_TIMEOUT_MS shortens it.
-int signInTimeout()
-{
-    bool ok = false;
-    const int milliseconds = qEnvironmentVariableIntValue("TWLINK_SIGNIN_TIMEOUT_MS", &ok);
-    return ok && milliseconds > 0 ? milliseconds : 5 * 60 * 1000;
-}
+const AccountBinding::Receiver StoreSlots = {
+    "onAccountCreated(Accounts::AccountId)", "onAccountRemoved(Accounts::AccountId)",
+    "onEnabledEvent(Accounts::AccountId)",   "onAccountUpdated(Accounts::AccountId)",
+    "settingChanged(const char*)",
+};
+
+const SignInRun::Receiver SignOnSlots = {"onResponse(SignOn::SessionData)", "onError(SignOn::Error)"};
 
 }
 
 namespace TwMeego {
 
-TwAccountMeego::TwAccountMeego()
-    : TwPlatform::TwPlatformAccount(nullptr),
-      manager(AccountStore::createManager(ServiceType)),
-      identity(nullptr),
-      account(nullptr),
-      globalEnabled(false),
-      contactEnabled(false),
-      eventEnabled(false),
-      renewToken(false),
-      silent(false)
+/*!
+ * \class TwAccountMeego
+ * \headerfile twaccountmeego.h
+ * \brief The Twitter account of the platform account store.
+ *
+ * The adapter takes the last Twitter account of the store, enabled or not,
+ * and follows the store from then on: an account created while none is held
+ * becomes the adapter's (accountAdded()), the held account's removal is
+ * reported (accountRemoved()), and a change of its Global, Contact or Event
+ * state is reported by accountStateChanged(). These three states are cached;
+ * Notification and the settings are read from the store on every call.
+ *
+ * Every signal that a change of the store causes, the adapter's own writes
+ * included, arrives from the event loop, after the call that made the change
+ * has returned.
+ *
+ * login() signs the user in through the sign-on daemon (OAuth 1.0a with
+ * HMAC-SHA1) for the credentials stored with the account; a sign-in ends in
+ * exactly one loginResponse() or loginError().
+ *
+ * Applications get the adapter from the factory and never delete it:
+ * \code
+ * TwPlatform::TwPlatformAccount *account = TwMeego::TwFactoryMeego::getInstance()->getAccountAdapter();
+ * QObject::connect(account, SIGNAL(settingsChanged(QString,bool)), receiver, SLOT(onSetting(QString,bool)));
+ * account->setSettingsListener(QStringList() << "tw-notif-msg");
+ * if (account->hasValidAccount() && !account->isAccountServicetypeEnabled(TwServiceType::Event))
+ *     account->setServicetypeState(TwServiceType::Event, true);
+ * \endcode
+ */
+
+TwAccountMeegoPrivate::TwAccountMeegoPrivate(TwAccountMeego *q)
+    : q_ptr(q),
+      binding(Provider, ServiceType, AccountBinding::LastAccount, q, StoreSlots),
+      run("TWLINK_SIGNIN_TIMEOUT_MS", q, SignOnSlots)
 {
+}
+
+/*!
+ * Opens the account store, takes the last Twitter account of it and caches
+ * its states. Without a Twitter account the adapter waits for one to be
+ * created.
+ */
+TwAccountMeego::TwAccountMeego() : TwPlatform::TwPlatformAccount(nullptr), d_ptr(new TwAccountMeegoPrivate(this))
+{
+    Q_D(TwAccountMeego);
     qDebug() << "TwAccountMeego";
+    if (Accounts::Account *account = d->binding.account())
+        d->refreshStates(account);
+    d->binding.listen({EventsKey});
 
-    twitterAccount();
-    if (account) {
-        account->selectService();
-        watchEvents();
-    }
-
-    connect(manager, SIGNAL(accountCreated(Accounts::AccountId)),
-            this, SLOT(onAccountCreated(Accounts::AccountId)));
-    connect(manager, SIGNAL(accountRemoved(Accounts::AccountId)),
-            this, SLOT(onAccountRemoved(Accounts::AccountId)));
-    connect(manager, SIGNAL(accountUpdated(Accounts::AccountId)),
-            this, SLOT(onAccountUpdated(Accounts::AccountId)));
-    connect(manager, SIGNAL(enabledEvent(Accounts::AccountId)),
-            this, SLOT(onEnabledEvent(Accounts::AccountId)));
-
-    // Every sign-in ends in exactly one of the two signals; the deadline
-    // gives up one that the daemon never answers.
-    signInDeadline.setSingleShot(true);
-    connect(&signInDeadline, &QTimer::timeout, this, &TwAccountMeego::onSignInTimeout);
-    connect(this, &TwPlatformAccount::loginResponse, &signInDeadline, &QTimer::stop);
-    connect(this, &TwPlatformAccount::loginError, &signInDeadline, &QTimer::stop);
+    QObject::connect(&d->run, &SignInRun::timedOut, this, [this] {
+        Q_EMIT loginError(TwLoginError::TimedOut, QStringLiteral("Sign-in timed out"));
+    });
 }
 
-TwAccountMeego::~TwAccountMeego()
+/*!
+ * Ends a sign-in under way without a report and closes the account store.
+ */
+TwAccountMeego::~TwAccountMeego() = default;
+
+void TwAccountMeegoPrivate::refreshStates(Accounts::Account *account)
 {
-    // The account and its watches belong to the manager and go with it.
-    delete manager;
-    manager = nullptr;
-    account = nullptr;
-    destroySession();
+    globalEnabled = isAccountGlobalEnabled(account);
+    contactEnabled = isAccountContactEnabled(account);
+    eventEnabled = isAccountEventEnabled(account);
 }
 
-Accounts::Account *TwAccountMeego::twitterAccount()
-{
-    qDebug() << Q_FUNC_INFO;
-
-    // No early exit: with several Twitter accounts the last one is taken.
-    const Accounts::AccountIdList ids = manager->accountList(QString());
-    for (Accounts::AccountId id : ids) {
-        Accounts::Account *candidate = manager->account(id);
-        if (!candidate)
-            continue;
-        if (candidate->providerName() == QLatin1String(Provider)) {
-            account = candidate;
-            globalEnabled = isAccountGlobalEnabled(account);
-            contactEnabled = isAccountContactEnabled(account);
-            eventEnabled = isAccountEventEnabled(account);
-        }
-    }
-    return account;
-}
-
-bool TwAccountMeego::isAccountGlobalEnabled(Accounts::Account *account)
+bool TwAccountMeegoPrivate::isAccountGlobalEnabled(Accounts::Account *account)
 {
     account->selectService();
     const bool enabled = account->enabled();
@@ -113,24 +114,20 @@ bool TwAccountMeego::isAccountGlobalEnabled(Accounts::Account *account)
     return enabled;
 }
 
-bool TwAccountMeego::isAccountContactEnabled(Accounts::Account *account)
+bool TwAccountMeegoPrivate::isAccountContactEnabled(Accounts::Account *account)
 {
-    const Accounts::ServiceList services = account->services(ServiceType);
-    if (services.isEmpty()) {
-        account->selectService();
+    bool found = false;
+    const bool enabled = AccountBinding::serviceEnabled(account, ServiceType, &found);
+    if (!found) {
         qWarning() << "Not found Twitter service:" << ServiceType;
         return false;
     }
-    // Leaves the service selected; callers follow with isAccountEventEnabled,
-    // which selects the global scope again.
-    account->selectService(services.first());
-    const bool enabled = account->enabled();
     qDebug() << (enabled ? "Twitter contact (social) service is enabled"
                          : "Twitter contact (social) service is disabled");
     return enabled;
 }
 
-bool TwAccountMeego::isAccountEventEnabled(Accounts::Account *account)
+bool TwAccountMeegoPrivate::isAccountEventEnabled(Accounts::Account *account)
 {
     account->selectService();
     if (!account->contains(EventsKey)) {
@@ -140,236 +137,239 @@ bool TwAccountMeego::isAccountEventEnabled(Accounts::Account *account)
     return account->valueAsBool(EventsKey, true);
 }
 
-void TwAccountMeego::watchEvents()
-{
-    if (watches.contains(EventsKey))
-        return;
-    Accounts::Watch *watch = account->watchKey(EventsKey);
-    connect(watch, SIGNAL(notify(const char*)), this, SLOT(settingChanged(const char*)));
-    watches.insert(EventsKey, watch);
-}
-
+/*!
+ * True while the adapter holds a Twitter account.
+ */
 bool TwAccountMeego::hasValidAccount()
 {
-    return account != nullptr;
+    Q_D(TwAccountMeego);
+    return d->binding.account() != nullptr;
 }
 
+/*!
+ * The state \a type of the account. Global, Contact and Event come from the
+ * adapter's cache, so they keep their last values after the account is
+ * removed; Notification is read from the store ("tw-notif-main", false when
+ * absent or without an account).
+ */
 bool TwAccountMeego::isAccountServicetypeEnabled(TwServiceType::Servicetype type)
 {
+    Q_D(TwAccountMeego);
     switch (type) {
     case TwServiceType::Global:
-        return globalEnabled;
+        return d->globalEnabled;
     case TwServiceType::Contact:
-        return contactEnabled;
+        return d->contactEnabled;
     case TwServiceType::Event:
-        return eventEnabled;
+        return d->eventEnabled;
     case TwServiceType::Notification:
-        return account && account->valueAsBool(NotificationKey, false);
+        return d->binding.value(NotificationKey, false);
     }
     return false;
 }
 
+/*!
+ * Writes the state \a type: Event as the setting "events", Notification as
+ * "tw-notif-main". Global and Contact are not written; the result is then
+ * false, as it is without an account. The cached Event state follows when the
+ * store reports the change.
+ */
 bool TwAccountMeego::setServicetypeState(TwServiceType::Servicetype type, bool enabled)
 {
-    QString key;
+    Q_D(TwAccountMeego);
     if (type == TwServiceType::Event)
-        key = EventsKey;
-    else if (type == TwServiceType::Notification)
-        key = NotificationKey;
-    if (key.isEmpty() || !account)
-        return false;
-
-    // eventEnabled follows when the watch on "events" reports the change.
-    account->setValue(key, QVariant(enabled));
-    account->sync();
-    return true;
+        return d->binding.write({{EventsKey, enabled}});
+    if (type == TwServiceType::Notification)
+        return d->binding.write({{NotificationKey, enabled}});
+    return false;
 }
 
+/*!
+ * The account's display name, the user's screen name once signed in; empty
+ * without an account.
+ */
 QString TwAccountMeego::accountName()
 {
+    Q_D(TwAccountMeego);
     if (hasValidAccount())
-        return account->displayName();
+        return d->binding.account()->displayName();
     return QString();
 }
 
+/*!
+ * Deletes the account from the store. The adapter lets it go when the store
+ * reports the removal, with accountRemoved().
+ */
 void TwAccountMeego::removeAccount()
 {
-    if (!account)
-        return;
-    // account is cleared when the store reports the removal.
-    account->remove();
-    account->sync();
+    Q_D(TwAccountMeego);
+    d->binding.remove();
 }
 
+/*!
+ * Reads \a keys in the account's global scope; a key the account does not
+ * hold reads as true. Empty without an account.
+ */
 QMap<QString, bool> TwAccountMeego::getSettings(const QStringList &keys)
 {
-    QMap<QString, bool> settings;
-    if (!account)
-        return settings;
-    for (const QString &key : keys)
-        settings.insert(key, account->valueAsBool(key, true));
-    return settings;
+    Q_D(TwAccountMeego);
+    return d->binding.values(keys);
 }
 
+/*!
+ * Writes \a settings in the account's global scope and commits them at once.
+ * Nothing is written without an account.
+ */
 void TwAccountMeego::setSettings(QMap<QString, bool> settings)
 {
-    if (!account)
-        return;
-    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
-        account->setValue(it.key(), QVariant(it.value()));
-    account->sync();
+    Q_D(TwAccountMeego);
+    d->binding.write(settings);
 }
 
+/*!
+ * Watches \a keys: each change of one, by any process, arrives as
+ * settingsChanged(). The keys stay watched for the adapter's life, on
+ * whichever account it holds; a key given again is watched once.
+ */
 void TwAccountMeego::setSettingsListener(const QStringList &keys)
 {
+    Q_D(TwAccountMeego);
     qDebug() << Q_FUNC_INFO;
-    if (!account)
-        return;
-    for (const QString &key : keys) {
-        if (watches.contains(key))
-            continue;
-        Accounts::Watch *watch = account->watchKey(key);
-        if (!connect(watch, SIGNAL(notify(const char*)), this, SLOT(settingChanged(const char*))))
-            qDebug() << Q_FUNC_INFO << "Could not connect to signal!";
-        watches.insert(key, watch);
-    }
+    d->binding.listen(keys);
 }
 
-void TwAccountMeego::settingChanged(const char *setting)
+void TwAccountMeegoPrivate::settingChanged(const char *setting)
 {
-    qDebug() << Q_FUNC_INFO << setting;
+    Q_Q(TwAccountMeego);
+    qDebug() << "void TwMeego::TwAccountMeego::settingChanged(const char*)" << setting;
     const QString key = QString::fromUtf8(setting);
-    if (!account || !account->contains(key)) {
-        qWarning() << Q_FUNC_INFO << "No setting named:" << key;
+    if (!binding.contains(key)) {
+        qWarning() << "void TwMeego::TwAccountMeego::settingChanged(const char*)" << "No setting named:" << key;
         return;
     }
     if (key == EventsKey) {
-        eventEnabled = account->valueAsBool(key, true);
-        Q_EMIT accountStateChanged(TwServiceType::Event, eventEnabled);
+        eventEnabled = binding.value(key, true);
+        Q_EMIT q->accountStateChanged(TwServiceType::Event, eventEnabled);
     }
-    Q_EMIT settingsChanged(key, account->valueAsBool(key, true));
+    Q_EMIT q->settingsChanged(key, binding.value(key, true));
 }
 
-void TwAccountMeego::onAccountCreated(Accounts::AccountId id)
+void TwAccountMeegoPrivate::onAccountCreated(Accounts::AccountId id)
 {
-    qDebug() << Q_FUNC_INFO << id;
-    Accounts::Account *created = manager->account(id);
+    Q_Q(TwAccountMeego);
+    qDebug() << "void TwMeego::TwAccountMeego::onAccountCreated(Accounts::AccountId)" << id;
+    // The account held stays; a second Twitter account is not taken.
+    if (binding.account())
+        return;
+    Accounts::Account *created = binding.load(id);
     if (!created)
         return;
-    if (created->providerName() != QLatin1String(Provider) || account)
-        return;
-
-    account = created;
-    globalEnabled = isAccountGlobalEnabled(account);
-    contactEnabled = isAccountContactEnabled(account);
-    eventEnabled = isAccountEventEnabled(account);
-    watchEvents();
-    Q_EMIT accountAdded();
+    binding.take(created);
+    refreshStates(created);
+    Q_EMIT q->accountAdded();
 }
 
-void TwAccountMeego::onAccountRemoved(Accounts::AccountId id)
+void TwAccountMeegoPrivate::onAccountRemoved(Accounts::AccountId id)
 {
-    qDebug() << Q_FUNC_INFO << id;
-    if (!account || account->id() != id)
+    Q_Q(TwAccountMeego);
+    qDebug() << "void TwMeego::TwAccountMeego::onAccountRemoved(Accounts::AccountId)" << id;
+    if (!binding.holds(id))
         return;
-
-    // Receivers connected directly still see the account here.
-    Q_EMIT accountRemoved();
-    account = nullptr;
-
-    // The watches belong to the removed account: drop them, so that an
-    // account created later is watched again. The caches keep their values.
-    qDeleteAll(watches);
-    watches.clear();
+    // Receivers connected directly still see the account here. The caches
+    // keep their values.
+    Q_EMIT q->accountRemoved();
+    binding.take(nullptr);
 }
 
-void TwAccountMeego::onAccountUpdated(Accounts::AccountId id)
+void TwAccountMeegoPrivate::onAccountUpdated(Accounts::AccountId id)
 {
     Q_UNUSED(id);
 }
 
-void TwAccountMeego::onEnabledEvent(Accounts::AccountId id)
+void TwAccountMeegoPrivate::onEnabledEvent(Accounts::AccountId id)
 {
-    qDebug() << Q_FUNC_INFO << id;
-    Accounts::Account *changed = manager->account(id);
-    if (!changed)
-        return;
-    if (changed->providerName() != QLatin1String(Provider) || !account || account->id() != id)
+    Q_Q(TwAccountMeego);
+    qDebug() << "void TwMeego::TwAccountMeego::onEnabledEvent(Accounts::AccountId)" << id;
+    Accounts::Account *changed = binding.load(id);
+    if (!changed || !binding.holds(id))
         return;
 
     const struct {
         TwServiceType::Servicetype type;
-        bool (TwAccountMeego::*check)(Accounts::Account *);
+        bool (TwAccountMeegoPrivate::*check)(Accounts::Account *);
         bool *cache;
     } states[] = {
-        {TwServiceType::Global, &TwAccountMeego::isAccountGlobalEnabled, &globalEnabled},
-        {TwServiceType::Contact, &TwAccountMeego::isAccountContactEnabled, &contactEnabled},
-        {TwServiceType::Event, &TwAccountMeego::isAccountEventEnabled, &eventEnabled},
+        {TwServiceType::Global, &TwAccountMeegoPrivate::isAccountGlobalEnabled, &globalEnabled},
+        {TwServiceType::Contact, &TwAccountMeegoPrivate::isAccountContactEnabled, &contactEnabled},
+        {TwServiceType::Event, &TwAccountMeegoPrivate::isAccountEventEnabled, &eventEnabled},
     };
     for (const auto &state : states) {
         const bool value = (this->*state.check)(changed);
         if (value != *state.cache) {
             *state.cache = value;
-            Q_EMIT accountStateChanged(state.type, value);
+            Q_EMIT q->accountStateChanged(state.type, value);
         }
     }
 }
 
-
+/*!
+ * Signs the user in through the sign-on daemon. With \a silent the daemon
+ * may not interact with the user, and an identity stored for the older
+ * "xauth" method is converted to "oauth2"; \a renewToken asks for a fresh
+ * token. The outcome is exactly one loginResponse() or loginError(). A login()
+ * while a sign-in runs joins it: that sign-in's outcome answers both.
+ */
 void TwAccountMeego::login(bool renewToken, bool silent)
 {
+    Q_D(TwAccountMeego);
     qDebug() << Q_FUNC_INFO << renewToken << silent;
     if (!hasValidAccount()) {
         qWarning() << "login" << "No valid account!";
         Q_EMIT loginError(TwLoginError::NoAccount, QStringLiteral("No valid account!"));
         return;
     }
-    authorize(qint32(account->credentialsId()), renewToken, silent);
+    d->authorize(qint32(d->binding.account()->credentialsId()), renewToken, silent);
 }
 
-void TwAccountMeego::authorize(qint32 credentialsId, bool renewToken, bool silent)
+void TwAccountMeegoPrivate::authorize(qint32 credentialsId, bool renewToken, bool silent)
 {
-    qDebug() << Q_FUNC_INFO << credentialsId << renewToken << silent;
-    // A sign-in runs from here to its outcome. The daemon gives an identity
-    // one session per method: a second one would fail and, releasing the
-    // identity, end the running sign-in unanswered. This call is answered by
-    // the running sign-in's outcome instead.
-    if (signInDeadline.isActive()) {
+    Q_Q(TwAccountMeego);
+    qDebug() << "void TwMeego::TwAccountMeego::authorize(qint32, bool, bool)" << credentialsId << renewToken << silent;
+    // The daemon gives an identity one session per method: a second one would
+    // fail and, releasing the identity, end the running sign-in unanswered.
+    if (run.isRunning()) {
         qDebug() << "login" << "Sign-in already running";
         return;
     }
     this->renewToken = renewToken;
     this->silent = silent;
 
-    if (!identity) {
-        identity = SignOn::Identity::existingIdentity(quint32(credentialsId), this);
-        if (!identity) {
-            qDebug() << "Failed to load existingIdentity";
-            Q_EMIT loginError(TwLoginError::IdentityNotLoaded, QStringLiteral("Failed to load existingIdentity"));
-            return;
-        }
-        // An identity that cannot be queried or stored (nothing stored under
-        // the id, no permission) reports it only here; without this the
-        // sign-in would wait for ever.
-        connect(identity, SIGNAL(error(SignOn::Error)), this, SLOT(onError(SignOn::Error)));
+    if (!run.loadIdentity(quint32(credentialsId))) {
+        qDebug() << "Failed to load existingIdentity";
+        Q_EMIT q->loginError(TwLoginError::IdentityNotLoaded, QStringLiteral("Failed to load existingIdentity"));
+        return;
     }
-    signInDeadline.start(signInTimeout());
+    run.start();
     checkIfXAuth();
 }
 
-void TwAccountMeego::checkIfXAuth()
+void TwAccountMeegoPrivate::checkIfXAuth()
 {
-    connect(identity, SIGNAL(info(SignOn::IdentityInfo)), this, SLOT(onInfoReceived(SignOn::IdentityInfo)),
-            Qt::UniqueConnection);
+    Q_Q(TwAccountMeego);
+    SignOn::Identity *identity = run.identity();
+    QObject::connect(identity, SIGNAL(info(SignOn::IdentityInfo)), q, SLOT(onInfoReceived(SignOn::IdentityInfo)),
+                     Qt::UniqueConnection);
     identity->queryInfo();
 }
 
-void TwAccountMeego::onInfoReceived(const SignOn::IdentityInfo &info)
+void TwAccountMeegoPrivate::onInfoReceived(const SignOn::IdentityInfo &info)
 {
-    qDebug() << Q_FUNC_INFO << silent << info.methods();
+    Q_Q(TwAccountMeego);
+    qDebug() << "void TwMeego::TwAccountMeego::onInfoReceived(const SignOn::IdentityInfo&)" << silent << info.methods();
     const QStringList methods = info.methods();
     if (methods.isEmpty()) {
-        Q_EMIT loginError(TwLoginError::InvalidCredentials, QStringLiteral("Missing auth method"));
+        run.finish();
+        Q_EMIT q->loginError(TwLoginError::InvalidCredentials, QStringLiteral("Missing auth method"));
         return;
     }
     if (methods.contains(OAuthMethod)) {
@@ -377,38 +377,30 @@ void TwAccountMeego::onInfoReceived(const SignOn::IdentityInfo &info)
         return;
     }
     if (!silent) {
-        Q_EMIT loginError(TwLoginError::InvalidCredentials, QStringLiteral("Invalid credentials - XAuth"));
+        run.finish();
+        Q_EMIT q->loginError(TwLoginError::InvalidCredentials, QStringLiteral("Invalid credentials - XAuth"));
         return;
     }
     SignOn::IdentityInfo converted(info);
     converted.removeMethod(XAuthMethod);
     converted.setMethod(OAuthMethod, QStringList(Mechanism));
-    connect(identity, SIGNAL(credentialsStored(quint32)), this, SLOT(onCredentialsStored(quint32)),
-            Qt::UniqueConnection);
+    SignOn::Identity *identity = run.identity();
+    QObject::connect(identity, SIGNAL(credentialsStored(quint32)), q, SLOT(onCredentialsStored(quint32)),
+                     Qt::UniqueConnection);
     identity->storeCredentials(converted);
 }
 
-void TwAccountMeego::onCredentialsStored(quint32 id)
+void TwAccountMeegoPrivate::onCredentialsStored(quint32 id)
 {
-    qDebug() << Q_FUNC_INFO << id << identity->id();
+    SignOn::Identity *identity = run.identity();
+    qDebug() << "void TwMeego::TwAccountMeego::onCredentialsStored(quint32)" << id << identity->id();
     if (id == identity->id())
         createSession();
 }
 
-void TwAccountMeego::createSession()
+void TwAccountMeegoPrivate::createSession()
 {
-    session = identity->createSession(OAuthMethod);
-    if (!session) {
-        qDebug() << "Null session received from identity";
-        identity->disconnect();
-        identity->deleteLater();
-        identity = nullptr;
-        Q_EMIT loginError(TwLoginError::NullSession, QStringLiteral("Null session received from identity"));
-        return;
-    }
-    connect(session, SIGNAL(response(SignOn::SessionData)), this, SLOT(onResponse(SignOn::SessionData)));
-    connect(session, SIGNAL(error(SignOn::Error)), this, SLOT(onError(SignOn::Error)));
-
+    Q_Q(TwAccountMeego);
     const QString base = endpointBase();
     QVariantMap parameters;
     parameters.insert(QStringLiteral("UiPolicy"), silent ? 2 : 0);
@@ -420,26 +412,18 @@ void TwAccountMeego::createSession()
     parameters.insert(QStringLiteral("ConsumerKey"), QLatin1String(ConsumerKey));
     parameters.insert(QStringLiteral("ConsumerSecret"), QLatin1String(ConsumerSecret));
     parameters.insert(QStringLiteral("AuthorizationEndpoint"), base + QStringLiteral("/oauth/authorize"));
-    session->process(SignOn::SessionData(parameters), Mechanism);
+    if (!run.process(OAuthMethod, parameters, Mechanism)) {
+        qDebug() << "Null session received from identity";
+        Q_EMIT q->loginError(TwLoginError::NullSession, QStringLiteral("Null session received from identity"));
+    }
 }
 
-void TwAccountMeego::destroySession()
+void TwAccountMeegoPrivate::onResponse(const SignOn::SessionData &sessionData)
 {
-    if (!identity)
-        return;
-    if (session)
-        identity->destroySession(session);
-    session = nullptr;
-    identity->disconnect();
-    identity->deleteLater();
-    identity = nullptr;
-}
-
-void TwAccountMeego::onResponse(const SignOn::SessionData &sessionData)
-{
-    qDebug() << Q_FUNC_INFO;
+    Q_Q(TwAccountMeego);
+    qDebug() << "void TwMeego::TwAccountMeego::onResponse(const SignOn::SessionData&)";
     const QVariantMap reply = sessionData.toMap();
-    destroySession();
+    run.release();
 
     const QString userId = reply.value(QStringLiteral("UserId")).toString();
     const QString screenName = reply.value(QStringLiteral("ScreenName")).toString();
@@ -447,48 +431,30 @@ void TwAccountMeego::onResponse(const SignOn::SessionData &sessionData)
     const QString tokenSecret = reply.value(QStringLiteral("TokenSecret")).toString();
     if (accessToken.isEmpty() || tokenSecret.isEmpty()) {
         qWarning() << "No accessToken/accessTokenSecret";
-        Q_EMIT loginError(TwLoginError::NoAccessToken, QStringLiteral("No accessToken/accessTokenSecret"));
+        Q_EMIT q->loginError(TwLoginError::NoAccessToken, QStringLiteral("No accessToken/accessTokenSecret"));
         return;
     }
     // The account may have been removed while the daemon worked: there is
     // nothing to record the user on, and a token for a gone account is no
     // sign-in.
-    if (!account) {
+    const QString socialUid = QStringLiteral("%1:%2").arg(Provider, screenName);
+    if (!binding.recordSignIn(screenName, socialUid)) {
         qWarning() << "login" << "No valid account!";
-        Q_EMIT loginError(TwLoginError::NoAccount, QStringLiteral("No valid account!"));
+        Q_EMIT q->loginError(TwLoginError::NoAccount, QStringLiteral("No valid account!"));
         return;
     }
-
-    account->setDisplayName(screenName);
-    const QString socialUid = QStringLiteral("%1:%2").arg(QLatin1String(Provider), screenName);
-    const Accounts::ServiceList services = account->services(ServiceType);
-    for (const Accounts::Service &service : services) {
-        account->selectService(service);
-        account->setValue(QStringLiteral("social-uid"), socialUid);
-    }
-    account->sync();
-    account->selectService();
-
-    Q_EMIT loginResponse(accessToken, tokenSecret, userId, screenName, QLatin1String(ConsumerKey),
-                         QLatin1String(ConsumerSecret));
+    Q_EMIT q->loginResponse(accessToken, tokenSecret, userId, screenName, QLatin1String(ConsumerKey),
+                            QLatin1String(ConsumerSecret));
 }
 
-void TwAccountMeego::onError(const SignOn::Error &err)
+void TwAccountMeegoPrivate::onError(const SignOn::Error &err)
 {
-    qDebug() << Q_FUNC_INFO << err.type() << err.message();
-    destroySession();
-    Q_EMIT loginError(TwLoginErrorMap::fromSignOnError(err.type()), err.message());
-}
-
-void TwAccountMeego::onSignInTimeout()
-{
-    qWarning() << "login" << "Sign-in timed out";
-    // Without a cancel the daemon's plugin stays busy with the lost request
-    // and the next sign-in would queue behind it.
-    if (session)
-        session->cancel();
-    destroySession();
-    Q_EMIT loginError(TwLoginError::TimedOut, QStringLiteral("Sign-in timed out"));
+    Q_Q(TwAccountMeego);
+    qDebug() << "void TwMeego::TwAccountMeego::onError(const SignOn::Error&)" << err.type() << err.message();
+    run.release();
+    Q_EMIT q->loginError(TwLoginErrorMap::fromSignOnError(err.type()), err.message());
 }
 
 }
+
+#include "moc_twaccountmeego.cpp"
