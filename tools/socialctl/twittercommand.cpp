@@ -178,14 +178,13 @@ int TwitterCommand::watch(const QStringList &args)
 
     // Without an account the watch waits for one to be created.
     account = new TwMeego::TwAccountMeego;
-    watchedKeys = keys;
     connect(account, SIGNAL(accountAdded()), this, SLOT(onAccountAdded()));
     connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
     connect(account, SIGNAL(accountStateChanged(TwServiceType::Servicetype,bool)),
             this, SLOT(onAccountStateChanged(TwServiceType::Servicetype,bool)));
     connect(account, SIGNAL(settingsChanged(QString,bool)), this, SLOT(onSettingsChanged(QString,bool)));
-    if (account->hasValidAccount())
-        account->setSettingsListener(watchedKeys);
+    // Without an account the keys are watched on the one that is created.
+    account->setSettingsListener(keys);
 
     // Before the first line: whoever reads it may interrupt at once.
     Cli::quitOnTerminationSignals();
@@ -203,8 +202,6 @@ void TwitterCommand::printEvent(const QString &line)
 
 void TwitterCommand::onAccountAdded()
 {
-    // Watches end with the account they were made on: watch the new one.
-    account->setSettingsListener(watchedKeys);
     printEvent(QStringLiteral("accountAdded \"%1\"").arg(account->accountName()));
 }
 

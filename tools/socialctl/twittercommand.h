@@ -53,7 +53,6 @@ private:
     void printEvent(const QString &line);
 
     TwPlatform::TwPlatformAccount *account = nullptr;
-    QStringList watchedKeys;
     EventLines events;
     int loginExit = -1;
     QTextStream out;
