@@ -6,16 +6,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QThread>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// Keeps the compiler from dropping the bare reads.
+// Keeps the compiler from dropping the answers.
 volatile unsigned sink = 0;
 
 double elapsedNs(const std::function<void()> &work)
@@ -102,21 +103,29 @@ void printAccountHeader(const char *title, const QString &root)
     std::fflush(stdout);
 }
 
-int profileConstruction(const QString &root, const AccountBenchOptions &options,
-                        const std::function<void(BenchStore &, int)> &fill, const std::function<void()> &ours,
-                        const std::function<void()> &bare)
+Accounts::Manager *bareManager(const QString &serviceType)
+{
+    static QSet<QString> listedTypes;
+    auto *manager = new Accounts::Manager(serviceType);
+    if (!listedTypes.contains(serviceType)) {
+        manager->serviceList();
+        listedTypes.insert(serviceType);
+    }
+    return manager;
+}
+
+int profileStart(const QString &root, const AccountBenchOptions &options,
+                 const std::function<void(BenchStore &, int)> &fill, const AccountSide &ours,
+                 const AccountSide &bare)
 {
     BenchStore store(root + QStringLiteral("/store-profile"));
     fill(store, options.profiledAccounts);
-    const bool profileOurs = options.profiled == QLatin1String("ours");
+    const AccountSide &side = options.profiled == QLatin1String("ours") ? ours : bare;
     for (int i = 0; i < 20; ++i) {
-        if (profileOurs)
-            ours();
-        else
-            bare();
+        sink = sink + side();
         QCoreApplication::processEvents();
     }
-    std::printf("profiled %s: 20 constructions with %d accounts\n", qPrintable(options.profiled),
+    std::printf("profiled %s: 20 starts with %d accounts\n", qPrintable(options.profiled),
                 options.profiledAccounts);
     return 0;
 }
@@ -139,16 +148,24 @@ void BenchStore::use() const
     qputenv("ACCOUNTS", QFile::encodeName(directory));
 }
 
-void BenchStore::add(const QString &provider, int count,
+bool BenchStore::add(const QString &provider, int count,
                      const std::function<void(Accounts::Account &, int)> &fill)
 {
+    // libaccounts writes each account in a transaction and a bus signal of
+    // its own, with no way to batch them: starting many asynchronous writes
+    // before waiting is no faster than waiting for each.
     int &number = added[provider];
+    bool ok = true;
     for (int i = 0; i < count; ++i, ++number) {
         std::unique_ptr<Accounts::Account> account(manager->createAccount(provider));
         fill(*account, number);
         account->selectService();
-        account->syncAndBlock();
+        ok = account->syncAndBlock() && ok;
     }
+    if (!ok)
+        std::fprintf(stderr, "the store under %s failed to write %s accounts\n", qPrintable(directory),
+                     qPrintable(provider));
+    return ok;
 }
 
 Accounts::Service BenchStore::service(const QString &name) const
@@ -169,119 +186,71 @@ Accounts::AccountIdList BenchStore::typedList(const QString &serviceType) const
 
 // ---------------------------------------------------------------------------
 
-bool StoreSizes::prepare(const QString &root, bool quick, const std::function<void(BenchStore &, int)> &fill,
-                         const std::function<QString(BenchStore &, int)> &describe,
-                         const std::function<bool(int)> &check)
+void StoreSizes::prepare(const QString &root, bool quick, const std::function<void(BenchStore &, int)> &fill,
+                         const std::function<QString(BenchStore &, int)> &describe)
 {
-    for (int accounts : {1, 100, 1000}) {
-        const int rounds = accounts <= 1 ? 1000 : accounts <= 100 ? 200 : 60;
-        Size size{accounts, (quick ? rounds / 5 : rounds) / Passes, nullptr, {}};
-        size.store.reset(new BenchStore(root + QStringLiteral("/store-%1").arg(accounts)));
+    // Rounds per size: seconds each, even for a start that loads every account;
+    // at least two per pass, so that either side goes first in every pass.
+    const struct
+    {
+        int accounts, rounds, quickRounds;
+    } plan[] = {{1, 500, 50}, {100, 200, 20}, {1000, 60, 10}, {10000, 20, 10}};
+    for (const auto &step : plan) {
+        const int rounds = quick ? step.quickRounds : step.rounds;
+        Size size{step.accounts, std::max(1, rounds / Passes), nullptr, {}};
+        size.store.reset(new BenchStore(root + QStringLiteral("/store-%1").arg(step.accounts)));
         const auto fillStart = Timing::Clock::now();
-        fill(*size.store, accounts);
+        fill(*size.store, step.accounts);
         const double fillMs = Timing::nsSince(fillStart) / 1e6;
-        std::printf("%s; filled in %4.0f ms\n", qPrintable(describe(*size.store, accounts)), fillMs);
+        std::printf("%s; filled in %5.0f ms\n", qPrintable(describe(*size.store, step.accounts)), fillMs);
+        std::fflush(stdout);
         QCoreApplication::processEvents();
-        if (!check(accounts))
-            return false;
         all.push_back(std::move(size));
+    }
+}
+
+bool StoreSizes::agree(const AccountSide &ours, const AccountSide &bare, unsigned expected) const
+{
+    for (const Size &size : all) {
+        size.store->use();
+        const unsigned o = ours(), b = bare();
+        QCoreApplication::processEvents();
+        if (o != expected || b != expected) {
+            std::fprintf(stderr, "with %d accounts: ours answers %#x, bare %#x, expected %#x\n", size.accounts,
+                         o, b, expected);
+            return false;
+        }
     }
     return true;
 }
 
-void StoreSizes::measure(const std::function<void()> &ours, const std::function<void()> &bare)
+void StoreSizes::measure(const AccountSide &ours, const AccountSide &bare)
 {
     for (int pass = 0; pass < Passes; ++pass) {
         for (Size &size : all) {
             size.store->use();
-            pairedRounds(size.samples, size.roundsPerPass, 2, ours, bare);
+            pairedRounds(
+                size.samples, size.roundsPerPass, 1, [&] { sink = sink + ours(); },
+                [&] { sink = sink + bare(); });
         }
     }
 }
 
-void StoreSizes::print(const char *column, const char *noun) const
+void StoreSizes::print(const char *noun, double target) const
 {
-    std::printf("%8s %9s %7s %11s %11s %10s %9s %13s %13s\n", column, "in store", "rounds", "ours (ms)",
-                "bare (ms)", "ours/bare", "(paired)", "ours/acct us", "bare/acct us");
-    for (const Size &size : all) {
-        const PairedSamples &s = size.samples;
-        std::printf("%8d %9d %7d %11.3f %11.3f %9.3fx %8.3fx %13.2f %13.2f\n", size.accounts,
-                    size.store->totalCount(), s.rounds(), s.oursMedian() / 1e6, s.bareMedian() / 1e6,
-                    s.ratio(), s.pairedRatio(), s.oursMedian() / 1e3 / size.accounts,
-                    s.bareMedian() / 1e3 / size.accounts);
-    }
-
-    // Cost of each further account: from 1 to 100, and from 100 to 1000.
-    const PairedSamples &t1 = all[0].samples, &t100 = all[1].samples, &t1000 = all[2].samples;
-    auto marginal = [](const PairedSamples &from, const PairedSamples &to, int accounts, bool ours) {
-        const double a = ours ? from.oursMedian() : from.bareMedian();
-        const double b = ours ? to.oursMedian() : to.bareMedian();
-        return (b - a) / accounts / 1e3;
-    };
-    std::printf("\nLinearity: cost of each further %s account (us)\n", noun);
-    for (bool ours : {true, false}) {
-        const double low = marginal(t1, t100, 99, ours);
-        const double high = marginal(t100, t1000, 900, ours);
-        std::printf("  %-4s  1->100: %7.2f   100->1000: %7.2f   (100->1000)/(1->100) = %.2f -> %s\n",
-                    ours ? "ours" : "bare", low, high, high / low,
-                    std::abs(high / low - 1) <= 0.25 ? "linear (within 25%)" : "NOT linear");
-    }
-}
-
-bool StoreSizes::verdict(double target) const
-{
+    std::printf("%8s %9s %7s %11s %11s %10s %9s %15s\n", noun, "in store", "rounds", "ours (ms)", "bare (ms)",
+                "ours/bare", "(paired)", "above bare/acct");
     bool within = true;
     for (const Size &size : all) {
-        const double ratio = size.samples.ratio();
-        within = within && ratio <= target;
-        std::printf("  construction, %4d accounts: %.3fx %s\n", size.accounts, ratio,
-                    ratio <= target ? "ok" : "OVER");
+        const PairedSamples &s = size.samples;
+        const bool ok = s.ratio() <= target;
+        within = within && ok;
+        std::printf("%8d %9d %7d %11.3f %11.3f %9.3fx %8.3fx %12.2f us  %s\n", size.accounts,
+                    size.store->totalCount(), s.rounds(), s.oursMedian() / 1e6, s.bareMedian() / 1e6, s.ratio(),
+                    s.pairedRatio(), (s.oursMedian() - s.bareMedian()) / 1e3 / size.accounts,
+                    ok ? "ok" : "OVER");
     }
-    return within;
-}
-
-// ---------------------------------------------------------------------------
-
-PairedSamples measureSettings(const std::function<int()> &getSettings, Accounts::Account *account,
-                              const QStringList &keys, int storedKeys, int accounts, const char *noun,
-                              bool quick)
-{
-    account->selectService();
-    PairedSamples settings;
-    pairedRounds(
-        settings, settingsSamples(quick), 20,
-        [&] {
-            for (int i = 0; i < SettingsCallsPerSample; ++i)
-                sink = sink + getSettings();
-        },
-        [&] {
-            for (int i = 0; i < SettingsCallsPerSample; ++i) {
-                unsigned on = 0;
-                for (const QString &key : keys)
-                    on += account->valueAsBool(key, true);
-                sink = sink + on;
-            }
-        });
-
-    std::printf("\ngetSettings of %d keys (%d stored, %d absent) on a loaded account, %d %s accounts"
-                " in the store;\nbare: valueAsBool(key, true) for each key\n",
-                int(keys.size()), storedKeys, int(keys.size()) - storedKeys, accounts, noun);
-    std::printf("%8s %11s %11s %10s %9s\n", "samples", "ours (us)", "bare (us)", "ours/bare", "(paired)");
-    std::printf("%8d %11.3f %11.3f %9.3fx %8.3fx   (per call; %d calls per sample)\n", settings.rounds(),
-                settings.oursMedian() / SettingsCallsPerSample / 1e3,
-                settings.bareMedian() / SettingsCallsPerSample / 1e3, settings.ratio(), settings.pairedRatio(),
-                SettingsCallsPerSample);
-    return settings;
-}
-
-void printVerdict(const StoreSizes &sizes, const PairedSamples &settings)
-{
-    const double target = 1.2;
-    std::printf("\nTarget ours/bare <= %.2f:\n", target);
-    bool within = sizes.verdict(target);
-    within = within && settings.ratio() <= target;
-    std::printf("  getSettings:                 %.3fx %s\n", settings.ratio(),
-                settings.ratio() <= target ? "ok" : "OVER");
-    std::printf("%s; %lu log messages dropped\n", within ? "all within the target" : "OVER the target",
-                QuietLog::dropped());
+    std::printf("\nGoal: ours/bare <= %.2fx at every size, and the cost above bare per account flat or\n"
+                "falling with the size. %s; %lu log messages dropped\n",
+                target, within ? "All sizes within the goal" : "OVER the goal", QuietLog::dropped());
 }

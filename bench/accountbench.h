@@ -2,8 +2,8 @@
 
 // What the account benchmarks share: paired rounds of our path and its bare
 // baseline, account stores filled in-process, the sweep over store sizes
-// that measures a construction with 1, 100 and 1000 accounts in turns, the
-// getSettings measurement, and the output's opening lines and verdict.
+// that times an adapter's start with 1 to 10,000 accounts in turns, and the
+// output's opening lines and verdict.
 
 #include <Accounts/Account>
 #include <Accounts/Manager>
@@ -11,7 +11,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -40,8 +39,8 @@ void pairedRounds(PairedSamples &samples, int rounds, int warmup, const std::fun
 // The command line of an account benchmark:
 //   (none)                      full run
 //   --quick                     fewer rounds (a smoke run; numbers are noisier)
-//   --profile=ours|bare         only one side's construction, 20 times, in a
-//                               store of 1000 accounts (for callgrind)
+//   --profile=ours|bare         only one side's start, 20 times, in a store of
+//                               1000 accounts (for callgrind)
 //   --accounts=N                with --profile: N accounts instead
 struct AccountBenchOptions
 {
@@ -57,11 +56,23 @@ struct AccountBenchOptions
 // under \a root, and how the figures are taken.
 void printAccountHeader(const char *title, const QString &root);
 
+// One side of an account benchmark: a whole start, from a fresh Manager to
+// its deletion. It returns its answer, so that both sides can be compared and
+// none of the reads can be dropped.
+using AccountSide = std::function<unsigned()>;
+
+// A Manager of \a serviceType made as the adapters make theirs through
+// AccountStore::createManager: the services of the type are listed once per
+// process, on the first Manager. The store's protecting lock is left out: it
+// changes no answer, and the adapters take it once per process too, in the
+// check before any timing.
+Accounts::Manager *bareManager(const QString &serviceType);
+
 // The --profile run: a store of \a options.profiledAccounts under \a root,
-// filled by \a fill, then 20 constructions of the profiled side.
-int profileConstruction(const QString &root, const AccountBenchOptions &options,
-                        const std::function<void(BenchStore &, int)> &fill, const std::function<void()> &ours,
-                        const std::function<void()> &bare);
+// filled by \a fill, then 20 starts of the profiled side.
+int profileStart(const QString &root, const AccountBenchOptions &options,
+                 const std::function<void(BenchStore &, int)> &fill, const AccountSide &ours,
+                 const AccountSide &bare);
 
 // One account store of its own directory. libaccounts-glib reads $ACCOUNTS
 // whenever a Manager is constructed, so use() switches every Manager made
@@ -74,10 +85,11 @@ public:
 
     void use() const;
 
-    // Creates \a count accounts of \a provider, one after the other. \a fill
-    // sets each up before it is written, given the account and its number
-    // among the accounts of \a provider in this store.
-    void add(const QString &provider, int count, const std::function<void(Accounts::Account &, int)> &fill);
+    // Creates \a count accounts of \a provider through this store's one
+    // Manager, in this process. \a fill sets each up before it is written, given the account
+    // and its number among the accounts of \a provider in this store. False,
+    // with a message, if the store reported an error.
+    bool add(const QString &provider, int count, const std::function<void(Accounts::Account &, int)> &fill);
 
     Accounts::Service service(const QString &name) const;
     int count(const QString &provider) const { return added.value(provider); }
@@ -91,9 +103,9 @@ private:
     QHash<QString, int> added;
 };
 
-// Measures a construction in stores of 1, 100 and 1000 accounts: one store per
+// Times a start in stores of 1, 100, 1000 and 10,000 accounts: one store per
 // size, measured in turns, so that drift of a shared machine spreads over all
-// sizes and keeps the per-account costs of different sizes comparable.
+// sizes and keeps their costs per account comparable.
 class StoreSizes
 {
 public:
@@ -105,45 +117,22 @@ public:
         PairedSamples samples;
     };
 
-    // Makes and fills (through \a fill) a store per size under \a root, then
-    // lets \a check compare both sides on it; false as soon as one disagrees.
+    // Makes a store per size under \a root and fills it through \a fill;
     // \a describe gives the line printed for a filled store.
-    bool prepare(const QString &root, bool quick, const std::function<void(BenchStore &, int)> &fill,
-                 const std::function<QString(BenchStore &, int)> &describe,
-                 const std::function<bool(int)> &check);
+    void prepare(const QString &root, bool quick, const std::function<void(BenchStore &, int)> &fill,
+                 const std::function<QString(BenchStore &, int)> &describe);
 
-    void measure(const std::function<void()> &ours, const std::function<void()> &bare);
+    // True if both sides answer \a expected in every store. Run before the
+    // timing, it also lets both sides do their once-per-process work.
+    bool agree(const AccountSide &ours, const AccountSide &bare, unsigned expected) const;
 
-    // The table of medians and ratios, its first column headed \a column,
-    // then the cost of each further account, named \a noun.
-    void print(const char *column, const char *noun) const;
+    void measure(const AccountSide &ours, const AccountSide &bare);
 
-    // Prints one line per size against \a target; true if all are within it.
-    bool verdict(double target) const;
-
-    const std::vector<Size> &sizes() const { return all; }
-    const Size &largest() const { return all.back(); }
+    // The table of medians, ratios and the cost of each account above bare,
+    // the sizes counted in \a noun accounts, each size against \a target.
+    void print(const char *noun, double target) const;
 
 private:
     static const int Passes = 5;
     std::vector<Size> all;
 };
-
-// getSettings on one loaded account: a sample is this many calls on either side.
-const int SettingsCallsPerSample = 100;
-inline int settingsSamples(bool quick)
-{
-    return quick ? 100 : 500;
-}
-
-// Times \a getSettings (the adapter's call, giving the size of its answer)
-// against valueAsBool(key, true) for each of \a keys on \a account, whose
-// first \a storedKeys keys are stored, and prints the table. The account is
-// one of \a accounts in its store, named \a noun as in StoreSizes::print().
-PairedSamples measureSettings(const std::function<int()> &getSettings, Accounts::Account *account,
-                              const QStringList &keys, int storedKeys, int accounts, const char *noun,
-                              bool quick);
-
-// Every construction of \a sizes and \a settings against the target of the
-// account benchmarks, then the log messages dropped.
-void printVerdict(const StoreSizes &sizes, const PairedSamples &settings);

@@ -1,24 +1,26 @@
-// Cost of the Facebook account adapter against the bare libaccounts-qt calls
-// that do the same work, measured side by side in one run.
+// The start of the Facebook account adapter against the least libaccounts-qt
+// work that gives the same answer, side by side in one run, in stores of 1 to
+// 10,000 Facebook accounts.
 //
 //   bench_fbaccount                 full run, prints medians and ours/bare ratios
 //   bench_fbaccount --quick         fewer rounds (a smoke run; numbers are noisier)
-//   bench_fbaccount --profile=ours  only our construction, 1000 accounts, 20 times
-//   bench_fbaccount --profile=bare  only the bare loop, same store
-//   --accounts=N                    with --profile: N "IM" accounts instead
+//   bench_fbaccount --profile=ours  only our start, 1000 accounts, 20 times
+//   bench_fbaccount --profile=bare  only the bare start, same store
+//   --accounts=N                    with --profile: N Facebook accounts instead
 //
 // The profile modes are meant for callgrind, collecting only the timed side:
-//   valgrind --tool=callgrind --toggle-collect='*constructAdapter*'
-//            --toggle-collect='*bareLookup*' bench_fbaccount --profile=ours
+//   valgrind --tool=callgrind --toggle-collect='*startAdapter*'
+//            --toggle-collect='*bareStart*' bench_fbaccount --profile=ours
 //
-// The adapter lists the accounts of the "IM" service type and takes the first
-// Facebook one. On a phone that list also holds the user's other chat
-// accounts, so every store here has one Facebook account among accounts of a
-// second chat provider ("jabber", whose files the benchmark adds to the
-// sandbox's account data). The Facebook account is the last of the list:
-// both sides then load every listed account, as the Twitter adapter does for
-// its list, and the cost grows with the store the same way. libaccounts lists
-// the newest account first, so the Facebook account is created first.
+// A start is what a client does first: construct the adapter, ask
+// hasValidAccount() and getSettings() of the five notification keys, then
+// delete it. The adapter takes the first Facebook account of Manager("IM")'s
+// list. On a phone that list also holds the user's other chat accounts, so
+// every store has a few accounts of a second chat provider ("jabber", whose
+// files the benchmark adds to the sandbox's account data), created last:
+// libaccounts lists the newest account first, so both sides pass them before
+// the newest Facebook account, whose answer is made unique in the store so
+// that both sides are seen to find it.
 //
 // Everything runs inside a private Sandbox: its own session bus and empty
 // account stores, filled in-process before the timing starts.
@@ -44,19 +46,24 @@ const QString ChatProvider = QStringLiteral("jabber");
 const QString ChatService = QStringLiteral("jabber-im");
 const QString TwitterProvider = QStringLiteral("twitter");
 
-// The notification settings the control panel reads; the last two are never
-// stored, so they take libaccounts' slow path for absent keys.
 const QStringList NotificationKeys = {
-    QStringLiteral("fb-notif"),       QStringLiteral("fb-notif-messages"), QStringLiteral("fb-notif-comments"),
-    QStringLiteral("fb-notif-other"), QStringLiteral("fb-notif-new"),
+    QStringLiteral("fb-notif_main"),    QStringLiteral("fb-notif-msg"), QStringLiteral("fb-notif-friendreq"),
+    QStringLiteral("fb-notif-general"), QStringLiteral("fb-news_main"),
 };
-const int StoredNotificationKeys = 3;
 
+// The settings of the account the adapter takes: the last two are never
+// stored, so both sides take libaccounts' slow path for absent keys, and only
+// this account has "fb-notif-msg" off.
+const bool ChosenSettings[] = {true, false, true, true, true};
+const int ChosenStoredSettings = 3;
+
+// Chat accounts listed before the Facebook ones.
+const int ChatAccounts = 3;
 // Accounts of another service type, which the "IM" list leaves out.
 const int TwitterAccounts = 5;
 
-// Keeps the compiler from dropping the bare reads.
-volatile unsigned sink = 0;
+// A start's answer, one bit each.
+const unsigned Valid = 1, FirstSetting = 2;
 
 // ---------------------------------------------------------------------------
 // The account stores
@@ -99,8 +106,11 @@ bool addChatProvider(const QString &root)
     return true;
 }
 
-// A store of \a accounts "IM" accounts: the Facebook account, then the chat
-// accounts; before them a few Twitter accounts outside the list.
+// A store of \a accounts Facebook accounts, a few Twitter accounts before
+// them, outside the "IM" list, and a few chat accounts after them. A varied
+// store: some accounts are disabled, have their service off or lack some of
+// the keys. The chosen Facebook account, the newest, is enabled, its service
+// off.
 void fillStore(BenchStore &store, int accounts)
 {
     const Accounts::Service twitter = store.service(QStringLiteral("twitter-microblog"));
@@ -111,104 +121,72 @@ void fillStore(BenchStore &store, int accounts)
         account.setEnabled(true);
     });
     const Accounts::Service facebook = store.service(FacebookService);
-    store.add(FacebookProvider, 1, [&facebook](Accounts::Account &account, int n) {
+    store.add(FacebookProvider, accounts, [&facebook, accounts](Accounts::Account &account, int n) {
+        const int rank = accounts - 1 - n; // 0: the newest, the one the adapter takes
         account.setDisplayName(QStringLiteral("fb-%1").arg(n));
-        account.setEnabled(true);
-        for (int k = 0; k < StoredNotificationKeys; ++k)
-            account.setValue(NotificationKeys[k], k != 1);
+        account.setEnabled(rank % 7 != 3);
+        for (int k = 0; k < NotificationKeys.size(); ++k) {
+            if (rank == 0 && k < ChosenStoredSettings)
+                account.setValue(NotificationKeys[k], ChosenSettings[k]);
+            else if (rank != 0 && (rank + k) % 3 != 0)
+                account.setValue(NotificationKeys[k], k == 1 || (rank + k) % 2 == 0);
+        }
         account.selectService(facebook);
-        account.setEnabled(false);
+        account.setEnabled(rank % 5 != 0);
     });
-    // A varied list: some chat accounts are disabled, some have their service off.
     const Accounts::Service chat = store.service(ChatService);
-    store.add(ChatProvider, accounts - 1, [&chat](Accounts::Account &account, int n) {
+    store.add(ChatProvider, ChatAccounts, [&chat](Accounts::Account &account, int n) {
         account.setDisplayName(QStringLiteral("chat-%1").arg(n));
-        account.setEnabled(n % 7 != 3);
+        account.setEnabled(n % 2 == 0);
         account.selectService(chat);
-        account.setEnabled(n % 5 != 2);
+        account.setEnabled(true);
     });
+}
+
+unsigned chosenAnswer()
+{
+    unsigned answer = Valid;
+    for (int k = 0; k < NotificationKeys.size(); ++k)
+        answer |= ChosenSettings[k] ? FirstSetting << k : 0;
+    return answer;
 }
 
 // ---------------------------------------------------------------------------
 // The two sides
 
-// Our path: the adapter as the applets create and drop it.
-Q_NEVER_INLINE void constructAdapter()
+// Our path: the adapter as a client starts it.
+Q_NEVER_INLINE unsigned startAdapter()
 {
     auto *adapter = new FbMeego::FbAccountMeego;
+    unsigned answer = 0;
+    if (adapter->hasValidAccount()) {
+        answer = Valid;
+        const QMap<QString, bool> settings = adapter->getSettings(NotificationKeys);
+        for (int k = 0; k < NotificationKeys.size(); ++k)
+            answer |= settings.value(NotificationKeys[k]) ? FirstSetting << k : 0;
+    }
     delete adapter;
+    return answer;
 }
 
-// The first Facebook account of the typed list, loaded by \a manager.
-Accounts::Account *firstFacebookAccount(Accounts::Manager *manager)
+// The least work for the same answer: the typed list walked from its start to
+// the first Facebook account, and that account's five keys.
+Q_NEVER_INLINE unsigned bareStart()
 {
-    for (Accounts::AccountId id : manager->accountList(QString())) {
+    Accounts::Manager *manager = bareManager(ServiceType);
+    unsigned answer = 0;
+    for (Accounts::AccountId id : manager->accountList()) {
         Accounts::Account *account = manager->account(id);
-        if (account && account->providerName() == FacebookProvider)
-            return account;
-    }
-    return nullptr;
-}
-
-// The same lookup on libaccounts-qt: the typed Manager, its services listed
-// once per process as the adapter's store helper does, the first Facebook
-// account, its global settings selected.
-Q_NEVER_INLINE void bareLookup()
-{
-    static bool servicesListed = false;
-    auto *manager = new Accounts::Manager(ServiceType);
-    if (!servicesListed) {
-        manager->serviceList();
-        servicesListed = true;
-    }
-    if (Accounts::Account *account = firstFacebookAccount(manager)) {
-        account->selectService();
-        sink = sink + account->id();
+        if (!account || account->providerName() != FacebookProvider)
+            continue;
+        // A freshly loaded account has its global scope selected.
+        answer = Valid;
+        for (int k = 0; k < NotificationKeys.size(); ++k)
+            answer |= account->valueAsBool(NotificationKeys[k], true) ? FirstSetting << k : 0;
+        break;
     }
     delete manager;
-}
-
-// Both sides must answer the same before their timings mean anything.
-bool sameAnswers(FbMeego::FbAccountMeego &adapter, Accounts::Account *account)
-{
-    if (!adapter.hasValidAccount() || adapter.accountId() != account->id()
-        || adapter.accountName() != account->displayName())
-        return false;
-    account->selectService();
-    if (adapter.isAccountEnabled() != account->enabled())
-        return false;
-    const Accounts::ServiceList services = account->services(ServiceType);
-    if (services.isEmpty())
-        return false;
-    account->selectService(services.first());
-    const bool serviceEnabled = account->enabled();
-    account->selectService();
-    if (adapter.isServiceEnabled(ServiceType) != serviceEnabled)
-        return false;
-    const QMap<QString, bool> ours = adapter.getSettings(NotificationKeys);
-    for (const QString &key : NotificationKeys)
-        if (ours.value(key) != account->valueAsBool(key, true))
-            return false;
-    return ours.size() == NotificationKeys.size();
-}
-
-// Also that the store is laid out as intended: \a accounts listed, the
-// Facebook account last.
-bool sameAnswers(int accounts)
-{
-    FbMeego::FbAccountMeego adapter;
-    Accounts::Manager manager(ServiceType);
-    const Accounts::AccountIdList ids = manager.accountList(QString());
-    Accounts::Account *account = firstFacebookAccount(&manager);
-    if (!account || ids.size() != accounts || ids.indexOf(account->id()) != accounts - 1) {
-        std::fprintf(stderr, "the store of %d accounts lists %d, its Facebook account at %d\n", accounts,
-                     int(ids.size()), account ? int(ids.indexOf(account->id())) + 1 : 0);
-        return false;
-    }
-    if (sameAnswers(adapter, account))
-        return true;
-    std::fprintf(stderr, "the adapter and the bare calls disagree with %d accounts\n", accounts);
-    return false;
+    return answer;
 }
 
 } // namespace
@@ -232,43 +210,27 @@ int main(int argc, char **argv)
     if (!options.parse(argc, argv))
         return 2;
     if (!options.profiled.isEmpty())
-        return profileConstruction(sandbox.rootPath(), options, fillStore, constructAdapter, bareLookup);
+        return profileStart(sandbox.rootPath(), options, fillStore, startAdapter, bareStart);
 
-    printAccountHeader("Facebook account adapter (FbMeego::FbAccountMeego) vs bare libaccounts-qt",
+    printAccountHeader("Facebook account adapter (FbMeego::FbAccountMeego) start vs bare libaccounts-qt",
                        sandbox.rootPath());
 
     StoreSizes sizes;
-    const bool agree = sizes.prepare(
-        sandbox.rootPath(), options.quick, fillStore,
-        [](BenchStore &store, int accounts) {
-            return QStringLiteral("store with 1 Facebook + %1 jabber + %2 Twitter accounts,"
-                                  " Manager(\"IM\") lists %3, Facebook last")
-                .arg(accounts - 1, 3)
-                .arg(TwitterAccounts)
-                .arg(store.typedList(ServiceType).size());
-        },
-        [](int accounts) { return sameAnswers(accounts); });
-    if (!agree)
+    sizes.prepare(sandbox.rootPath(), options.quick, fillStore, [](BenchStore &store, int accounts) {
+        return QStringLiteral("store with %1 Facebook + %2 jabber + %3 Twitter accounts, Manager(\"IM\") lists %4")
+            .arg(accounts, 5)
+            .arg(ChatAccounts)
+            .arg(TwitterAccounts)
+            .arg(store.typedList(ServiceType).size(), 5);
+    });
+    if (!sizes.agree(startAdapter, bareStart, chosenAnswer()))
         return 1;
 
-    // --- construction + destruction -----------------------------------------
-    sizes.measure(constructAdapter, bareLookup);
-    std::printf("\nConstruction + destruction: the adapter vs Manager(\"IM\"), accountList,\n"
-                "account(id) + providerName up to the first Facebook account (the last listed),\n"
-                "its global settings selected, delete\n");
-    sizes.print("IM accts", "\"IM\"");
-
-    // --- getSettings ----------------------------------------------------------
-    sizes.largest().store->use();
-    FbMeego::FbAccountMeego adapter;
-    Accounts::Manager manager(ServiceType);
-    Accounts::Account *account = firstFacebookAccount(&manager);
-    if (!account || !sameAnswers(adapter, account))
-        return 1;
-    const PairedSamples settings = measureSettings(
-        [&] { return int(adapter.getSettings(NotificationKeys).size()); }, account, NotificationKeys,
-        StoredNotificationKeys, sizes.largest().accounts, "\"IM\"", options.quick);
-
-    printVerdict(sizes, settings);
+    sizes.measure(startAdapter, bareStart);
+    std::printf("\nStart: the adapter constructed, hasValidAccount, getSettings of %d keys, deleted;\n"
+                "bare: Manager(\"IM\"), accountList walked from its start to the first Facebook account,\n"
+                "valueAsBool(key, true) of each key, the Manager deleted\n",
+                int(NotificationKeys.size()));
+    sizes.print("facebook", 1.2);
     return 0;
 }

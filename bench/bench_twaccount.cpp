@@ -1,15 +1,23 @@
-// Cost of the Twitter account adapter against the bare libaccounts-qt calls
-// that do the same work, measured side by side in one run.
+// The start of the Twitter account adapter against the least libaccounts-qt
+// work that gives the same answer, side by side in one run, in stores of 1 to
+// 10,000 Twitter accounts.
 //
 //   bench_twaccount                 full run, prints medians and ours/bare ratios
 //   bench_twaccount --quick         fewer rounds (a smoke run; numbers are noisier)
-//   bench_twaccount --profile=ours  only our construction, 1000 accounts, 20 times
-//   bench_twaccount --profile=bare  only the bare loop, same store
+//   bench_twaccount --profile=ours  only our start, 1000 accounts, 20 times
+//   bench_twaccount --profile=bare  only the bare start, same store
 //   --accounts=N                    with --profile: N Twitter accounts instead
 //
 // The profile modes are meant for callgrind, collecting only the timed side:
-//   valgrind --tool=callgrind --toggle-collect='*constructAdapter*'
-//            --toggle-collect='*bareLookup*' bench_twaccount --profile=ours
+//   valgrind --tool=callgrind --toggle-collect='*startAdapter*'
+//            --toggle-collect='*bareStart*' bench_twaccount --profile=ours
+//
+// A start is what a client does first: construct the adapter, ask
+// hasValidAccount(), the three cached states and getSettings() of the five
+// notification keys, then delete it. The adapter takes the last Twitter
+// account of Manager("social")'s list; libaccounts lists the newest account
+// first, so that is the oldest Twitter account, and its answer is made unique
+// in the store so that both sides are seen to find it.
 //
 // Everything runs inside a private Sandbox: its own session bus and empty
 // account stores, filled in-process before the timing starts.
@@ -33,25 +41,30 @@ const QString TwitterService = QStringLiteral("twitter-microblog");
 const QString FacebookService = QStringLiteral("facebook-im");
 const QString EventsKey = QStringLiteral("events");
 
-// The notification settings the control panel reads; the last two are never
-// stored, so they take libaccounts' slow path for absent keys.
 const QStringList NotificationKeys = {
     QStringLiteral("tw-notif-main"),    QStringLiteral("tw-notif-msg"),
     QStringLiteral("tw-notif-mention"), QStringLiteral("tw-notif-followed"),
     QStringLiteral("tw-notif-anyone"),
 };
-const int StoredNotificationKeys = 3;
 
+// The settings of the account the adapter takes: the last two are never
+// stored, so both sides take libaccounts' slow path for absent keys, and only
+// this account has "tw-notif-msg" off.
+const bool ChosenSettings[] = {true, false, true, true, true};
+const int ChosenStoredSettings = 3;
+
+// Accounts of another service type, which the typed list leaves out.
 const int FacebookAccounts = 5;
 
-// Keeps the compiler from dropping the bare reads.
-volatile unsigned sink = 0;
+// A start's answer, one bit each.
+const unsigned Valid = 1, GlobalOn = 2, ContactOn = 4, EventOn = 8, FirstSetting = 16;
 
 // ---------------------------------------------------------------------------
 // The account stores
 
-// A varied store: some Twitter accounts are disabled or lack "events", which
-// both the adapter and the bare loop have to cope with.
+// A varied store: some Twitter accounts are disabled, have their service off,
+// lack "events" or some of the keys. The chosen one, number 0, is enabled,
+// its service off, without "events".
 void addTwitter(BenchStore &store, int count)
 {
     const Accounts::Service service = store.service(TwitterService);
@@ -59,12 +72,16 @@ void addTwitter(BenchStore &store, int count)
         account.setDisplayName(QStringLiteral("tw-%1").arg(n));
         account.selectService();
         account.setEnabled(n % 7 != 3);
-        if (n % 10 != 5)
+        if (n % 10 != 0)
             account.setValue(EventsKey, n % 4 != 1);
-        for (int k = 0; k < StoredNotificationKeys; ++k)
-            account.setValue(NotificationKeys[k], k != 1);
+        for (int k = 0; k < NotificationKeys.size(); ++k) {
+            if (n == 0 && k < ChosenStoredSettings)
+                account.setValue(NotificationKeys[k], ChosenSettings[k]);
+            else if (n != 0 && (n + k) % 3 != 0)
+                account.setValue(NotificationKeys[k], k == 1 || (n + k) % 2 == 0);
+        }
         account.selectService(service);
-        account.setEnabled(n % 5 != 2);
+        account.setEnabled(n % 5 != 0);
     });
 }
 
@@ -80,87 +97,70 @@ void addFacebook(BenchStore &store, int count)
     });
 }
 
-// ---------------------------------------------------------------------------
-// The two sides
-
-// Our path: the adapter as the applets create and drop it.
-Q_NEVER_INLINE void constructAdapter()
-{
-    auto *adapter = new TwMeego::TwAccountMeego;
-    delete adapter;
-}
-
-// The same lookup and state reads, straight on libaccounts-qt.
-Q_NEVER_INLINE void bareLookup()
-{
-    auto *manager = new Accounts::Manager(ServiceType);
-    unsigned states = 0;
-    const Accounts::AccountIdList ids = manager->accountList();
-    for (Accounts::AccountId id : ids) {
-        Accounts::Account *account = manager->account(id);
-        if (!account)
-            continue;
-        if (account->providerName() != TwitterProvider)
-            continue;
-        account->selectService();
-        states += account->enabled();
-        const Accounts::ServiceList services = account->services(ServiceType);
-        if (!services.isEmpty()) {
-            account->selectService(services.first());
-            states += account->enabled();
-        }
-        account->selectService();
-        if (account->contains(EventsKey))
-            states += account->valueAsBool(EventsKey, true);
-    }
-    sink = sink + states;
-    delete manager;
-}
-
-// The account the adapter takes: the last Twitter account of the typed list.
-Accounts::Account *lastTwitterAccount(Accounts::Manager *manager)
-{
-    Accounts::Account *last = nullptr;
-    for (Accounts::AccountId id : manager->accountList()) {
-        Accounts::Account *account = manager->account(id);
-        if (account && account->providerName() == TwitterProvider)
-            last = account;
-    }
-    return last;
-}
-
-// Both sides must answer the same before their timings mean anything.
-bool sameAnswers(TwMeego::TwAccountMeego &adapter, Accounts::Account *account)
-{
-    if (!adapter.hasValidAccount() || adapter.accountName() != account->displayName())
-        return false;
-    account->selectService();
-    const QMap<QString, bool> ours = adapter.getSettings(NotificationKeys);
-    for (const QString &key : NotificationKeys)
-        if (ours.value(key) != account->valueAsBool(key, true))
-            return false;
-    return ours.size() == NotificationKeys.size();
-}
-
-bool sameAnswers(int accounts)
-{
-    TwMeego::TwAccountMeego adapter;
-    Accounts::Manager manager(ServiceType);
-    Accounts::Account *account = lastTwitterAccount(&manager);
-    if (account && sameAnswers(adapter, account))
-        return true;
-    std::fprintf(stderr, "the adapter and the bare calls disagree with %d accounts\n", accounts);
-    return false;
-}
-
-// ---------------------------------------------------------------------------
-
 // Every store of this benchmark: \a accounts Twitter accounts, after a few of
 // Facebook, which the typed list leaves out.
 void fillStore(BenchStore &store, int accounts)
 {
     addFacebook(store, FacebookAccounts);
     addTwitter(store, accounts);
+}
+
+unsigned chosenAnswer()
+{
+    unsigned answer = Valid | GlobalOn;
+    for (int k = 0; k < NotificationKeys.size(); ++k)
+        answer |= ChosenSettings[k] ? FirstSetting << k : 0;
+    return answer;
+}
+
+// ---------------------------------------------------------------------------
+// The two sides
+
+// Our path: the adapter as a client starts it.
+Q_NEVER_INLINE unsigned startAdapter()
+{
+    auto *adapter = new TwMeego::TwAccountMeego;
+    unsigned answer = 0;
+    if (adapter->hasValidAccount()) {
+        answer = Valid;
+        answer |= adapter->isAccountServicetypeEnabled(TwServiceType::Global) ? GlobalOn : 0;
+        answer |= adapter->isAccountServicetypeEnabled(TwServiceType::Contact) ? ContactOn : 0;
+        answer |= adapter->isAccountServicetypeEnabled(TwServiceType::Event) ? EventOn : 0;
+        const QMap<QString, bool> settings = adapter->getSettings(NotificationKeys);
+        for (int k = 0; k < NotificationKeys.size(); ++k)
+            answer |= settings.value(NotificationKeys[k]) ? FirstSetting << k : 0;
+    }
+    delete adapter;
+    return answer;
+}
+
+// The least work for the same answer: the typed list walked from its end to
+// the first Twitter account, that account's three states and five keys.
+Q_NEVER_INLINE unsigned bareStart()
+{
+    Accounts::Manager *manager = bareManager(ServiceType);
+    unsigned answer = 0;
+    const Accounts::AccountIdList ids = manager->accountList();
+    for (auto id = ids.crbegin(); id != ids.crend(); ++id) {
+        Accounts::Account *account = manager->account(*id);
+        if (!account || account->providerName() != TwitterProvider)
+            continue;
+        // A freshly loaded account has its global scope selected: the global
+        // reads come first, the service's flag last.
+        answer = Valid;
+        answer |= account->enabled() ? GlobalOn : 0;
+        answer |= account->valueAsBool(EventsKey, false) ? EventOn : 0;
+        for (int k = 0; k < NotificationKeys.size(); ++k)
+            answer |= account->valueAsBool(NotificationKeys[k], true) ? FirstSetting << k : 0;
+        const Accounts::ServiceList services = account->services(ServiceType);
+        if (!services.isEmpty()) {
+            account->selectService(services.first());
+            answer |= account->enabled() ? ContactOn : 0;
+        }
+        break;
+    }
+    delete manager;
+    return answer;
 }
 
 } // namespace
@@ -180,56 +180,26 @@ int main(int argc, char **argv)
     if (!options.parse(argc, argv))
         return 2;
     if (!options.profiled.isEmpty())
-        return profileConstruction(sandbox.rootPath(), options, fillStore, constructAdapter, bareLookup);
+        return profileStart(sandbox.rootPath(), options, fillStore, startAdapter, bareStart);
 
-    printAccountHeader("Twitter account adapter (TwMeego::TwAccountMeego) vs bare libaccounts-qt",
+    printAccountHeader("Twitter account adapter (TwMeego::TwAccountMeego) start vs bare libaccounts-qt",
                        sandbox.rootPath());
 
     StoreSizes sizes;
-    const bool agree = sizes.prepare(
-        sandbox.rootPath(), options.quick, fillStore,
-        [](BenchStore &store, int accounts) {
-            return QStringLiteral("store with %1 Twitter + %2 Facebook accounts, Manager(\"social\") lists %3")
-                .arg(accounts, 4)
-                .arg(FacebookAccounts)
-                .arg(store.typedList(ServiceType).size());
-        },
-        [](int accounts) { return sameAnswers(accounts); });
-    if (!agree)
+    sizes.prepare(sandbox.rootPath(), options.quick, fillStore, [](BenchStore &store, int accounts) {
+        return QStringLiteral("store with %1 Twitter + %2 Facebook accounts, Manager(\"social\") lists %3")
+            .arg(accounts, 5)
+            .arg(FacebookAccounts)
+            .arg(store.typedList(ServiceType).size(), 5);
+    });
+    if (!sizes.agree(startAdapter, bareStart, chosenAnswer()))
         return 1;
 
-    // --- construction + destruction -----------------------------------------
-    sizes.measure(constructAdapter, bareLookup);
-    std::printf("\nConstruction + destruction: the adapter vs Manager(\"social\"), accountList,\n"
-                "account(id) + providerName for each, 3 state reads per Twitter account, delete\n");
-    sizes.print("twitter", "Twitter");
-
-    // --- getSettings ----------------------------------------------------------
-    sizes.largest().store->use();
-    TwMeego::TwAccountMeego adapter;
-    Accounts::Manager manager(ServiceType);
-    Accounts::Account *account = lastTwitterAccount(&manager);
-    if (!account || !sameAnswers(adapter, account))
-        return 1;
-    const PairedSamples settings = measureSettings(
-        [&] { return int(adapter.getSettings(NotificationKeys).size()); }, account, NotificationKeys,
-        StoredNotificationKeys, sizes.largest().accounts, "Twitter", options.quick);
-
-    // For scale: one stored and one absent key, bare.
-    PairedSamples keys;
-    pairedRounds(
-        keys, settingsSamples(options.quick), 20,
-        [&] {
-            for (int i = 0; i < SettingsCallsPerSample; ++i)
-                sink = sink + account->valueAsBool(NotificationKeys.first(), true);
-        },
-        [&] {
-            for (int i = 0; i < SettingsCallsPerSample; ++i)
-                sink = sink + account->valueAsBool(NotificationKeys.last(), true);
-        });
-    std::printf("  bare valueAsBool alone: stored key %.3f us, absent key %.3f us\n",
-                keys.oursMedian() / SettingsCallsPerSample / 1e3, keys.bareMedian() / SettingsCallsPerSample / 1e3);
-
-    printVerdict(sizes, settings);
+    sizes.measure(startAdapter, bareStart);
+    std::printf("\nStart: the adapter constructed, hasValidAccount, the three states, getSettings of %d keys,\n"
+                "deleted; bare: Manager(\"social\"), accountList walked from its end to the first Twitter\n"
+                "account, its three states and valueAsBool(key, true) of each key, the Manager deleted\n",
+                int(NotificationKeys.size()));
+    sizes.print("twitter", 1.2);
     return 0;
 }
