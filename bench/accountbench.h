@@ -86,9 +86,9 @@ public:
     void use() const;
 
     // Creates \a count accounts of \a provider through this store's one
-    // Manager, in this process. \a fill sets each up before it is written, given the account
-    // and its number among the accounts of \a provider in this store. False,
-    // with a message, if the store reported an error.
+    // Manager, in this process. \a fill sets each up before it is written,
+    // given the account and its number among the accounts of \a provider in
+    // this store. False, with a message, if the store reported an error.
     bool add(const QString &provider, int count, const std::function<void(Accounts::Account &, int)> &fill);
 
     Accounts::Service service(const QString &name) const;
