@@ -1,21 +1,15 @@
 #ifndef FBUIMEEGO_H
 #define FBUIMEEGO_H
 
+#include <QScopedPointer>
+
 #include "fblink_export.h"
 #include "fbplatformui.h"
 
 namespace FbMeego {
 
-/*!
- * The Facebook views that other processes ask for on the session bus.
- *
- * The constructor claims four well-known names, each serving one object with
- * one method; every call that arrives becomes one of the FbPlatformUi signals.
- * The first process to create the adapter owns the names; a later one skips
- * every name that is taken. Names are never given back. The names and objects
- * live on a session-bus connection of the library's own, so they never clash
- * with objects of the same paths that the process serves elsewhere.
- */
+class FbUiMeegoPrivate;
+
 class FBLINK_EXPORT FbUiMeego : public FbPlatform::FbPlatformUi
 {
     Q_OBJECT
@@ -23,6 +17,11 @@ class FBLINK_EXPORT FbUiMeego : public FbPlatform::FbPlatformUi
 public:
     FbUiMeego();
     ~FbUiMeego() override;
+
+private:
+    Q_DISABLE_COPY(FbUiMeego)
+    Q_DECLARE_PRIVATE(FbUiMeego)
+    QScopedPointer<FbUiMeegoPrivate> const d_ptr;
 };
 
 }

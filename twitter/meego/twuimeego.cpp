@@ -1,6 +1,9 @@
 #include "twuimeego.h"
+#include "twuimeego_p.h"
 
-#include "busclaim.h"
+#include "entryservice.h"
+#include "twentryservices.h"
+
 #include "eventfeedadaptor.h"
 #include "eventfeedmessage.h"
 #include "opencomposemessage.h"
@@ -16,76 +19,75 @@
 #include "openprofilemessage.h"
 #include "openprofiletwadaptor.h"
 
-#include <QDBusConnection>
 #include <QDebug>
-
-namespace {
-
-// One entry service: its name, its object, and how its calls reach the UI signals.
-struct EntryService {
-    const char *name;
-    const char *path;
-    QObject *(*create)(QObject *adapter);  // the message object with its adaptor
-    const char *messageSignal;
-    const char *uiSignal;
-    const char *objectFailure;
-};
-
-template <class Message, class Adaptor>
-QObject *createMessage(QObject *adapter)
-{
-    auto *message = new Message(adapter);
-    new Adaptor(message);
-    return message;
-}
-
-const EntryService Services[] = {
-    {"com.brask.twitter.eventfeed", "/EventFeedMessage", createMessage<EventFeedMessage, EventfeedAdaptor>,
-     SIGNAL(showFeedItem(QString)), SIGNAL(showFeedItem(QString)), "Could not register Chat object!"},
-    {"com.brask.twitter.openprofiletw", "/OpenProfileMessage", createMessage<OpenProfileMessage, OpenprofiletwAdaptor>,
-     SIGNAL(showProfile(QString)), SIGNAL(showProfile(QString)), "Could not register Chat object!"},
-    {"com.brask.twitter.opencomposetw", "/OpenComposeMessage", createMessage<OpenComposeMessage, OpencomposetwAdaptor>,
-     SIGNAL(showCompose(QString)), SIGNAL(showCompose(QString)), "Could not register Chat object!"},
-    {"com.brask.twitter.openmsgtw", "/OpenMsg", createMessage<OpenDirectMessage, OpenmsgtwAdaptor>,
-     SIGNAL(showMessage(QString,QString)), SIGNAL(showMessage(QString,QString)),
-     "Could not register openmsgtw object!"},
-    {"com.brask.twitter.openmsgstw", "/OpenMsgs", createMessage<OpenDirectMessages, OpenmsgstwAdaptor>,
-     SIGNAL(showDirectMessages()), SIGNAL(showDirectMessages()), "Could not register openmsgstw object!"},
-    {"com.brask.twitter.openmentiontw", "/OpenMention", createMessage<OpenMention, OpenmentiontwAdaptor>,
-     SIGNAL(showMention(QString)), SIGNAL(showMention(QString)), "Could not register openmentiontw object!"},
-    {"com.brask.twitter.openmentionstw", "/OpenMentions", createMessage<OpenMentions, OpenmentionstwAdaptor>,
-     SIGNAL(showMentions()), SIGNAL(showMentions()), "Could not register openmentionstw object!"},
-};
-
-}
 
 namespace TwMeego {
 
-TwUiMeego::TwUiMeego() : TwPlatform::TwPlatformUi(nullptr)
-{
-    qDebug() << "TwUiMeego";
-    QDBusConnection bus = QDBusConnection::sessionBus();
+namespace {
 
-    for (const EntryService &service : Services) {
-        const BusClaim::Outcome claim = BusClaim::claim(bus, QLatin1String(service.name));
-        if (claim == BusClaim::Taken) {
-            qDebug() << "TwUiMeego" << "REGISTERED ALREADY";
-            continue;
-        }
-        if (claim == BusClaim::Failed) {
-            qDebug() << "TwUiMeego" << "REGISTER SERVICE FAILED";
-            qFatal("Could not register service!");
-        }
+namespace Tw = TwEntryServices;
+const char *const RegisteredAlready = "REGISTERED ALREADY";
+const char *const ChatObject = "Could not register Chat object!";
 
-        QObject *message = service.create(this);
-        if (!bus.registerObject(QLatin1String(service.path), message, QDBusConnection::ExportAdaptors)) {
-            qDebug() << "TwUiMeego" << "REGISTER OBJECT FAILED";
-            qFatal("%s", service.objectFailure);
-        }
-        connect(message, service.messageSignal, this, service.uiSignal);
-    }
+// In the order of the generated table, which others read as the order of the claims.
+const EntryService Services[] = {
+    {Tw::Rows[Tw::Eventfeed], EntryService::make<EventFeedMessage, EventfeedAdaptor>, SIGNAL(showFeedItem(QString)),
+     SIGNAL(showFeedItem(QString)), RegisteredAlready, ChatObject},
+    {Tw::Rows[Tw::Openprofiletw], EntryService::make<OpenProfileMessage, OpenprofiletwAdaptor>,
+     SIGNAL(showProfile(QString)), SIGNAL(showProfile(QString)), RegisteredAlready, ChatObject},
+    {Tw::Rows[Tw::Opencomposetw], EntryService::make<OpenComposeMessage, OpencomposetwAdaptor>,
+     SIGNAL(showCompose(QString)), SIGNAL(showCompose(QString)), RegisteredAlready, ChatObject},
+    {Tw::Rows[Tw::Openmsgtw], EntryService::make<OpenDirectMessage, OpenmsgtwAdaptor>,
+     SIGNAL(showMessage(QString,QString)), SIGNAL(showMessage(QString,QString)), RegisteredAlready,
+     "Could not register openmsgtw object!"},
+    {Tw::Rows[Tw::Openmsgstw], EntryService::make<OpenDirectMessages, OpenmsgstwAdaptor>, SIGNAL(showDirectMessages()),
+     SIGNAL(showDirectMessages()), RegisteredAlready, "Could not register openmsgstw object!"},
+    {Tw::Rows[Tw::Openmentiontw], EntryService::make<OpenMention, OpenmentiontwAdaptor>, SIGNAL(showMention(QString)),
+     SIGNAL(showMention(QString)), RegisteredAlready, "Could not register openmentiontw object!"},
+    {Tw::Rows[Tw::Openmentionstw], EntryService::make<OpenMentions, OpenmentionstwAdaptor>, SIGNAL(showMentions()),
+     SIGNAL(showMentions()), RegisteredAlready, "Could not register openmentionstw object!"},
+};
+
 }
 
+/*!
+ * \class TwMeego::TwUiMeego
+ * \headerfile twuimeego.h <TwUiMeego>
+ * \brief The Twitter views that other processes ask for on the session bus.
+ *
+ * Creating the adapter claims the library's seven entry names on the session
+ * bus ("com.brask.twitter.eventfeed", "…openprofiletw", "…opencomposetw",
+ * "…openmsgtw", "…openmsgstw", "…openmentiontw", "…openmentionstw"), each
+ * serving one object with one method, described in the interface files the
+ * library installs. Every call that arrives becomes one of the
+ * TwPlatform::TwPlatformUi signals, and the caller gets an empty reply. The
+ * first process to create the adapter owns the names; a later one skips every
+ * name that is taken, also one taken by another process while it claims it.
+ * Names are never given back while the process runs.
+ *
+ * \code
+ * TwPlatform::TwPlatformUi *ui = TwMeego::TwFactoryMeego::getInstance()->getUiAdapter();
+ * QObject::connect(ui, &TwPlatform::TwPlatformUi::showMessage, app, &App::openMessage);   // (screenName, id)
+ * \endcode
+ */
+
+/*!
+ * Constructs the adapter and claims the entry names not taken yet. A name the
+ * bus refuses to give, or an object it refuses to register, ends the process.
+ * Applications get the factory's adapter instead
+ * (TwFactoryMeego::getUiAdapter()).
+ */
+TwUiMeego::TwUiMeego() : TwPlatform::TwPlatformUi(nullptr), d_ptr(new TwUiMeegoPrivate)
+{
+    Q_D(TwUiMeego);
+    qDebug() << "TwUiMeego";
+    d->messages = EntryService::serve(this, d->bus, "TwUiMeego", Services);
+}
+
+/*!
+ * Destroys the adapter with its message objects. The names stay with the
+ * process.
+ */
 TwUiMeego::~TwUiMeego() = default;
 
 }
