@@ -8,9 +8,9 @@
 //   --requests=N                feed requests per batch (default 500)
 //   --batches=N                 batches per side (default 10, --quick 3)
 //
-// 1. Entry call round trips. This process calls showItem(s) on
-//    com.brask.facebook.eventfeed /EventFeedMessage and openView(s, s) on
-//    com.brask.facebook /OpenView, served by FbMeego::FbUiMeego in a
+// 1. Entry call round trips. This process calls showItem(s) on the eventfeed
+//    entry service and openView(s, s) on the openView one (each at its name
+//    and object), served by FbMeego::FbUiMeego in a
 //    busbench-server --ours=facebook process (receivers connected to
 //    showFeedItem and openView), and waits for each reply; the bare side makes
 //    the same calls to com.example.bench.facebook, served by busbench-server
@@ -31,6 +31,7 @@
 // our path, but not written anywhere.
 
 #include "busbench.h"
+#include "fbentryservices.h"
 #include "fbfeedsmeego.h"
 #include "quietlog.h"
 #include "sandbox.h"
@@ -45,6 +46,8 @@
 #include <vector>
 
 namespace {
+
+namespace Fb = FbEntryServices;
 
 const QString BareName = QStringLiteral("com.example.bench.facebook");
 const QString ItemId = QStringLiteral("10158245871234567_10158246001234567");
@@ -111,7 +114,7 @@ int main(int argc, char **argv)
     BusServer ours, bare;
     RecordingDouble walldesk;
     const QString walldeskLog = sandbox.rootPath() + QStringLiteral("/walldesk-calls.log");
-    if (!ours.start(QStringLiteral("--ours=facebook"), QStringLiteral("com.brask.facebook"), &error)
+    if (!ours.start(QStringLiteral("--ours=facebook"), QLatin1String(Fb::Rows[Fb::Facebook].name), &error)
         || !bare.start(QStringLiteral("--bare=facebook"), BareName, &error)
         || !walldesk.start(QStringLiteral(WALLDESK_DOUBLE), WalldeskName, walldeskLog, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -124,17 +127,18 @@ int main(int argc, char **argv)
 
     // ---- 1. Entry call round trips
     const double entryTarget = 1.10;
+    // Each entry service's name is also its interface's.
+    const Fb::Address &feed = Fb::Rows[Fb::Eventfeed];
+    const Fb::Address &view = Fb::Rows[Fb::Facebook];
     const struct
     {
         EntryCall call;
         const char *ourName, *signal;
     } entries[] = {
-        {{QStringLiteral("/EventFeedMessage"), QStringLiteral("com.brask.facebook.eventfeed"),
-          QStringLiteral("showItem"), {ItemId}},
-         "com.brask.facebook.eventfeed", "showFeedItem"},
-        {{QStringLiteral("/OpenView"), QStringLiteral("com.brask.facebook"), QStringLiteral("openView"),
-          {View, ProfileId}},
-         "com.brask.facebook", "openView"},
+        {{QLatin1String(feed.path), QLatin1String(feed.name), QStringLiteral("showItem"), {ItemId}}, feed.name,
+         "showFeedItem"},
+        {{QLatin1String(view.path), QLatin1String(view.name), QStringLiteral("openView"), {View, ProfileId}},
+         view.name, "openView"},
     };
     double entryRatios[2] = {0, 0};
     int step = 0;

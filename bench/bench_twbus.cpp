@@ -10,8 +10,8 @@
 //   --script=PATH               what TWLINK_DAEMON_START_SCRIPT names (default: a
 //                               two-line sh script in the sandbox that exits 0)
 //
-// 1. Entry call round trip. This process calls showItem(s) on
-//    com.brask.twitter.eventfeed /EventFeedMessage, served by TwMeego::TwUiMeego
+// 1. Entry call round trip. This process calls showItem(s) on the eventfeed
+//    entry service's name and object, served by TwMeego::TwUiMeego
 //    in a busbench-server --ours=twitter process (receiver connected to
 //    showFeedItem), and waits for the reply; the bare side makes the same call
 //    to com.example.bench.eventfeed, served by busbench-server --bare=twitter:
@@ -38,6 +38,7 @@
 #include "quietlog.h"
 #include "sandbox.h"
 #include "timing.h"
+#include "twentryservices.h"
 #include "twfeedsmeego.h"
 
 #include <QCoreApplication>
@@ -63,10 +64,10 @@
 
 namespace {
 
-const QString EntryName = QStringLiteral("com.brask.twitter.eventfeed");
+// The entry service's name is also its interface's.
+const QString EntryName = QLatin1String(TwEntryServices::Rows[TwEntryServices::Eventfeed].name);
 const QString BareEntryName = QStringLiteral("com.example.bench.eventfeed");
-const QString EntryPath = QStringLiteral("/EventFeedMessage");
-const QString EntryInterface = QStringLiteral("com.brask.twitter.eventfeed");
+const QString EntryPath = QLatin1String(TwEntryServices::Rows[TwEntryServices::Eventfeed].path);
 const QString ItemId = QStringLiteral("1422094737394864128");
 
 const QString DaemonName = QStringLiteral("com.brask.chirpdesk");
@@ -297,7 +298,7 @@ int main(int argc, char **argv)
                    sandbox.rootPath(), "our showItem still builds its log line, nothing writes it out");
 
     // ---- 1. Entry call round trip
-    const EntryCall showItem{EntryPath, EntryInterface, QStringLiteral("showItem"), {ItemId}};
+    const EntryCall showItem{EntryPath, EntryName, QStringLiteral("showItem"), {ItemId}};
     printEntryCall(QStringLiteral("1."), showItem, ours, "TwUiMeego", "showFeedItem", bare);
     if (!measureEntryCall(ours, bare, showItem, options.rounds, 1.10))
         return 1;

@@ -2,12 +2,12 @@
 // process, on the session bus of the environment (the benchmark's sandbox).
 //
 //   --ours=twitter     TwMeego::TwUiMeego: its seven entry names, among them
-//                      com.brask.twitter.eventfeed at /EventFeedMessage
+//                      its eventfeed
 //   --ours=facebook    FbMeego::FbUiMeego: its four entry names, among them
-//                      com.brask.facebook.eventfeed at /EventFeedMessage and
-//                      com.brask.facebook at /OpenView
+//                      its eventfeed and the openView one
 //   --bare=twitter     the adaptor generated from the same interface description
-//                      as Twitter's eventfeed, on com.example.bench.eventfeed
+//                      as Twitter's eventfeed, on com.example.bench.eventfeed,
+//                      at the same path as ours
 //   --bare=facebook    those of Facebook's eventfeed and openView, on
 //                      com.example.bench.facebook, at the same paths as ours
 //
@@ -24,9 +24,11 @@
 #include "barefacebookadaptor.h"
 #include "barefacebookeventfeedadaptor.h"
 #include "baretwittereventfeedadaptor.h"
+#include "fbentryservices.h"
 #include "fbuimeego.h"
 #include "quietlog.h"
 #include "serverprobe.h"
+#include "twentryservices.h"
 #include "twuimeego.h"
 
 #include <QCoreApplication>
@@ -40,6 +42,9 @@
 #include <memory>
 
 namespace {
+
+namespace Tw = TwEntryServices;
+namespace Fb = FbEntryServices;
 
 int fail(const QString &message)
 {
@@ -105,20 +110,20 @@ int main(int argc, char **argv)
         auto *ui = new TwMeego::TwUiMeego;
         served.reset(ui);
         QObject::connect(ui, &TwPlatform::TwPlatformUi::showFeedItem, &probe, count);
-        if (!owned(bus, "com.brask.twitter.eventfeed"))
+        if (!owned(bus, Tw::Rows[Tw::Eventfeed].name))
             return fail(QStringLiteral("TwUiMeego did not claim its names"));
     } else if (mode == QLatin1String("--ours=facebook")) {
         auto *ui = new FbMeego::FbUiMeego;
         served.reset(ui);
         QObject::connect(ui, &FbPlatform::FbPlatformUi::showFeedItem, &probe, count);
         QObject::connect(ui, &FbPlatform::FbPlatformUi::openView, &probe, count);
-        if (!owned(bus, "com.brask.facebook.eventfeed") || !owned(bus, "com.brask.facebook"))
+        if (!owned(bus, Fb::Rows[Fb::Eventfeed].name) || !owned(bus, Fb::Rows[Fb::Facebook].name))
             return fail(QStringLiteral("FbUiMeego did not claim its names"));
     } else if (mode == QLatin1String("--bare=twitter")) {
         auto *entry = new BareEntry;
         served.reset(entry);
         new BareTwitterEventFeedAdaptor(entry);
-        if (!serve(bus, QStringLiteral("/EventFeedMessage"), entry, &error)
+        if (!serve(bus, QLatin1String(Tw::Rows[Tw::Eventfeed].path), entry, &error)
             || !own(bus, QStringLiteral("com.example.bench.eventfeed"), &error))
             return fail(error);
     } else {
@@ -128,8 +133,8 @@ int main(int argc, char **argv)
         new BareFacebookEventFeedAdaptor(feed);
         auto *view = new BareEntry(served.get());
         new BareFacebookAdaptor(view);
-        if (!serve(bus, QStringLiteral("/EventFeedMessage"), feed, &error)
-            || !serve(bus, QStringLiteral("/OpenView"), view, &error)
+        if (!serve(bus, QLatin1String(Fb::Rows[Fb::Eventfeed].path), feed, &error)
+            || !serve(bus, QLatin1String(Fb::Rows[Fb::Facebook].path), view, &error)
             || !own(bus, QStringLiteral("com.example.bench.facebook"), &error))
             return fail(error);
     }

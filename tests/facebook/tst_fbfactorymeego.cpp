@@ -1,4 +1,5 @@
 #include "fbaccountmeego.h"
+#include "fbentryservices.h"
 #include "fbfactorymeego.h"
 #include "fbfeedsmeego.h"
 #include "fbplatformaccount.h"
@@ -20,8 +21,13 @@ using FbPlatform::FbPlatformAccount;
 
 namespace {
 
-const QStringList EntryNames = {"com.brask.facebook.eventfeed", "com.brask.facebook.openprofilefb",
-                                "com.brask.facebook.opencomposefb", "com.brask.facebook"};
+QStringList entryNames()
+{
+    QStringList names;
+    for (const FbEntryServices::Address &service : FbEntryServices::Rows)
+        names << QLatin1String(service.name);
+    return names;
+}
 
 QString storePath()
 {
@@ -45,7 +51,7 @@ QStringList openStoreFiles()
 QStringList ownedEntryNames()
 {
     QStringList owned;
-    for (const QString &name : EntryNames)
+    for (const QString &name : entryNames())
         if (QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value())
             owned << name;
     return owned;
@@ -79,9 +85,9 @@ private Q_SLOTS:
 
         // The names are claimed, by this process, once the UI adapter is asked for.
         QVERIFY(factory->getUiAdapter());
-        QCOMPARE(ownedEntryNames(), EntryNames);
+        QCOMPARE(ownedEntryNames(), entryNames());
         QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-        for (const QString &name : EntryNames)
+        for (const QString &name : entryNames())
             QCOMPARE(bus->servicePid(name).value(), uint(QCoreApplication::applicationPid()));
     }
 
@@ -155,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(next->getAccountAdapter(), next->getAccountAdapter());
         // The names stay with this process.
         QVERIFY(next->getUiAdapter());
-        QCOMPARE(ownedEntryNames(), EntryNames);
+        QCOMPARE(ownedEntryNames(), entryNames());
     }
 };
 

@@ -1,7 +1,9 @@
+#include "fbentryservices.h"
 #include "fbfactorymeego.h"
 #include "fbplatformaccount.h"
 #include "fbplatformui.h"
 #include "socialtest.h"
+#include "twentryservices.h"
 #include "twfactorymeego.h"
 #include "twplatformaccount.h"
 #include "twplatformui.h"
@@ -18,15 +20,18 @@
 
 namespace {
 
-// "gdbus call" from another process; this process serves the call meanwhile.
-bool callFromOutside(const QString &name, const QString &path, const QString &method, const QString &argument,
-                     QString *output)
+// "gdbus call" of \a method on the entry service at \a address (its name is its interface's), from another
+// process; this process serves the call meanwhile.
+template <class Address>
+bool callFromOutside(const Address &address, const QString &method, const QString &argument, QString *output)
 {
+    const QString name = QLatin1String(address.name);
     QProcess gdbus;
     gdbus.setProcessChannelMode(QProcess::MergedChannels);
     gdbus.start(QStringLiteral("gdbus"),
                 {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), name,
-                 QStringLiteral("--object-path"), path, QStringLiteral("--method"), method, argument});
+                 QStringLiteral("--object-path"), QLatin1String(address.path), QStringLiteral("--method"),
+                 name + QLatin1Char('.') + method, argument});
     const bool finished = QTest::qWaitFor([&] { return gdbus.state() == QProcess::NotRunning; }, 10000);
     *output = QString::fromUtf8(gdbus.readAll()).trimmed();
     return finished && gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
@@ -92,19 +97,17 @@ private Q_SLOTS:
         // Both served by this process (the Facebook names on a connection of their own).
         const uint self = uint(QCoreApplication::applicationPid());
         QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-        QCOMPARE(bus->servicePid(QStringLiteral("com.brask.twitter.eventfeed")).value(), self);
-        QCOMPARE(bus->servicePid(QStringLiteral("com.brask.facebook.eventfeed")).value(), self);
+        const TwEntryServices::Address &twFeed = TwEntryServices::Rows[TwEntryServices::Eventfeed];
+        const FbEntryServices::Address &fbFeed = FbEntryServices::Rows[FbEntryServices::Eventfeed];
+        QCOMPARE(bus->servicePid(QLatin1String(twFeed.name)).value(), self);
+        QCOMPARE(bus->servicePid(QLatin1String(fbFeed.name)).value(), self);
 
         QSignalSpy twItems(twUi, &TwPlatform::TwPlatformUi::showFeedItem);
         QSignalSpy fbItems(fbUi, &FbPlatform::FbPlatformUi::showFeedItem);
         QString output;
-        QVERIFY2(callFromOutside(QStringLiteral("com.brask.twitter.eventfeed"), QStringLiteral("/EventFeedMessage"),
-                                 QStringLiteral("com.brask.twitter.eventfeed.showItem"), QStringLiteral("tw-item-1"),
-                                 &output),
+        QVERIFY2(callFromOutside(twFeed, QStringLiteral("showItem"), QStringLiteral("tw-item-1"), &output),
                  qPrintable(output));
-        QVERIFY2(callFromOutside(QStringLiteral("com.brask.facebook.eventfeed"), QStringLiteral("/EventFeedMessage"),
-                                 QStringLiteral("com.brask.facebook.eventfeed.showItem"), QStringLiteral("fb-item-1"),
-                                 &output),
+        QVERIFY2(callFromOutside(fbFeed, QStringLiteral("showItem"), QStringLiteral("fb-item-1"), &output),
                  qPrintable(output));
         QTRY_COMPARE_WITH_TIMEOUT(twItems.size() + fbItems.size(), 2, 5000);
         QCOMPARE(twItems.size(), 1);

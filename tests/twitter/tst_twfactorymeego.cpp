@@ -1,4 +1,5 @@
 #include "socialtest.h"
+#include "twentryservices.h"
 #include "twfactorymeego.h"
 #include "twplatformaccount.h"
 #include "twplatformfeeds.h"
@@ -14,10 +15,13 @@ using TwMeego::TwFactoryMeego;
 
 namespace {
 
-const QStringList EntryNames = {
-    "com.brask.twitter.eventfeed", "com.brask.twitter.openprofiletw", "com.brask.twitter.opencomposetw",
-    "com.brask.twitter.openmsgtw", "com.brask.twitter.openmsgstw", "com.brask.twitter.openmentiontw",
-    "com.brask.twitter.openmentionstw"};
+QStringList entryNames()
+{
+    QStringList names;
+    for (const TwEntryServices::Address &service : TwEntryServices::Rows)
+        names << QLatin1String(service.name);
+    return names;
+}
 
 bool storeOpened()
 {
@@ -28,7 +32,7 @@ bool storeOpened()
 QStringList ownedEntryNames()
 {
     QStringList owned;
-    for (const QString &name : EntryNames)
+    for (const QString &name : entryNames())
         if (QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value())
             owned << name;
     return owned;
@@ -70,7 +74,7 @@ private Q_SLOTS:
 
         // Whereas these do.
         factory->getUiAdapter();
-        QCOMPARE(ownedEntryNames(), EntryNames);
+        QCOMPARE(ownedEntryNames(), entryNames());
         factory->getAccountAdapter();
         QVERIFY(storeOpened());
     }

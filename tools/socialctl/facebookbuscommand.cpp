@@ -1,5 +1,6 @@
 #include "facebookbuscommand.h"
 
+#include "fbentryservices.h"
 #include "fbfactorymeego.h"
 #include "fbplatformfeeds.h"
 #include "fbplatformui.h"
@@ -8,10 +9,13 @@
 
 namespace {
 
-const QStringList EntryNames = {QStringLiteral("com.brask.facebook.eventfeed"),
-                                QStringLiteral("com.brask.facebook.openprofilefb"),
-                                QStringLiteral("com.brask.facebook.opencomposefb"),
-                                QStringLiteral("com.brask.facebook")};
+QStringList entryNames()
+{
+    QStringList names;
+    for (const FbEntryServices::Address &service : FbEntryServices::Rows)
+        names << QLatin1String(service.name);
+    return names;
+}
 
 const QString ClientApplication = QStringLiteral("com.brask.walldesk");
 
@@ -73,7 +77,7 @@ int FacebookBusCommand::serve(const QStringList &args)
             [this](const QString &err) { lines.print(QStringLiteral("syncedFromNetwork ") + Cli::quoted(err)); });
     connect(feeds, &Feeds::cacheCleared, this, [this] { lines.print(QStringLiteral("cacheCleared")); });
 
-    Cli::printServedNames(out, EntryNames, QStringLiteral("Facebook entry names"));
+    Cli::printServedNames(out, entryNames(), QStringLiteral("Facebook entry names"));
     return QCoreApplication::exec();
 }
 

@@ -1,6 +1,7 @@
 #include "twitterbuscommand.h"
 
 #include "cli.h"
+#include "twentryservices.h"
 #include "twfactorymeego.h"
 #include "twfeedsmeego.h"
 #include "twplatformnotifications.h"
@@ -10,11 +11,13 @@
 
 namespace {
 
-const QStringList EntryNames = {
-    QStringLiteral("com.brask.twitter.eventfeed"), QStringLiteral("com.brask.twitter.openprofiletw"),
-    QStringLiteral("com.brask.twitter.opencomposetw"), QStringLiteral("com.brask.twitter.openmsgtw"),
-    QStringLiteral("com.brask.twitter.openmsgstw"), QStringLiteral("com.brask.twitter.openmentiontw"),
-    QStringLiteral("com.brask.twitter.openmentionstw")};
+QStringList entryNames()
+{
+    QStringList names;
+    for (const TwEntryServices::Address &service : TwEntryServices::Rows)
+        names << QLatin1String(service.name);
+    return names;
+}
 
 }
 
@@ -49,7 +52,7 @@ int TwitterBusCommand::serve(const QStringList &args)
     connect(ui, SIGNAL(showMentions()), this, SLOT(onShowMentions()));
     connect(ui, SIGNAL(showMention(QString)), this, SLOT(onShowMention(QString)));
 
-    Cli::printServedNames(out, EntryNames, QStringLiteral("Twitter entry names"));
+    Cli::printServedNames(out, entryNames(), QStringLiteral("Twitter entry names"));
     const int code = QCoreApplication::exec();
     delete TwMeego::TwFactoryMeego::getInstance();
     return code;
