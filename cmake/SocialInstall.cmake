@@ -27,6 +27,13 @@ function(social_install_library target)
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         INCLUDES DESTINATION ${includedir})
     install(FILES ${ARG_HEADERS} DESTINATION ${includedir})
+    # The headers as absolute paths, for what documents or checks them (docs/).
+    set(installed "")
+    foreach(header IN LISTS ARG_HEADERS)
+        get_filename_component(header ${header} ABSOLUTE)
+        list(APPEND installed ${header})
+    endforeach()
+    set_property(TARGET ${target} PROPERTY SOCIAL_INSTALLED_HEADERS ${installed})
 
     # A CamelCase forwarding header for each exported class and enumeration
     # namespace, as libaccounts-qt ships them: #include <TwFactoryMeego>.

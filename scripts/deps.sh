@@ -26,6 +26,8 @@ packages=(
     libsqlite3-dev
     # EXIF, for the picture metadata reader
     libexif-dev
+    # the API reference (docs/)
+    doxygen
 )
 
 missing=()
