@@ -6,13 +6,19 @@
 #include "twlink_export.h"
 
 /*!
- * Sign-in error codes: the first argument of loginError(). Values 2 to 5 and 7
- * are raised by the library itself; the others translate sign-on daemon error
- * types one to one, and every other sign-on type becomes Unknown.
+ * \namespace TwLoginError
+ * \brief Why a Twitter sign-in failed (`#include <TwLoginError>`).
  */
 namespace TwLoginError {
 Q_NAMESPACE_EXPORT(TWLINK_EXPORT)
 
+/*!
+ * Sign-in error codes: the first argument of
+ * TwPlatform::TwPlatformAccount::loginError(). Values 2 to 5 and 7 are raised
+ * by the library itself; the others translate sign-on daemon error types
+ * ("sign-on N", SignOn::Error's type N) one to one, and every other sign-on
+ * type becomes Unknown.
+ */
 enum TwLoginError {
     IncorrectDate = 1,               //!< sign-on 319
     NoAccount = 2,                   //!< login() without a Twitter account

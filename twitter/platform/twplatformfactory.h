@@ -12,11 +12,8 @@ class TwPlatformFeeds;
 class TwPlatformNotifications;
 class TwPlatformUi;
 
-/*!
- * Hands out the Twitter adapters, each created on its first request and
- * owned by the factory. The order of the virtual operations is part of the
- * binary interface used by the control-panel applets: do not reorder.
- */
+// The order of the virtual operations is part of the binary interface used by
+// the control-panel applets: do not reorder.
 class TWLINK_EXPORT TwPlatformFactory : public QObject
 {
     Q_OBJECT

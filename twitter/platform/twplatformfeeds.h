@@ -7,9 +7,6 @@
 
 namespace TwPlatform {
 
-/*!
- * Requests to the Twitter client daemon about the events feed.
- */
 class TWLINK_EXPORT TwPlatformFeeds : public QObject
 {
     Q_OBJECT
@@ -18,7 +15,6 @@ public:
     explicit TwPlatformFeeds(QObject *parent);
     ~TwPlatformFeeds() override;
 
-    //! Asks the client daemon to refresh the events feed.
     virtual void refreshedNewsFeed() = 0;
 };
 

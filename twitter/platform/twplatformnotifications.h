@@ -8,9 +8,6 @@
 
 namespace TwPlatform {
 
-/*!
- * Notification control requests to the Twitter client daemon.
- */
 class TWLINK_EXPORT TwPlatformNotifications : public QObject
 {
     Q_OBJECT

@@ -8,10 +8,6 @@
 
 namespace TwPlatform {
 
-/*!
- * Views that other processes ask the Twitter client to open. Each signal
- * relays a call that arrived on one of the library's session-bus names.
- */
 class TWLINK_EXPORT TwPlatformUi : public QObject
 {
     Q_OBJECT
