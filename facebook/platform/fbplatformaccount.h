@@ -16,12 +16,8 @@ typedef quint32 AccountId;
 
 namespace FbPlatform {
 
-/*!
- * The Facebook account: its enabled states, its boolean settings, sign-in,
- * and the account events of the store. Obtained from the factory; never
- * deleted by callers. The order of the signals and virtual operations is part
- * of the binary interface used by the control-panel applets: do not reorder.
- */
+// The order of the signals and virtual operations is part of the binary
+// interface used by the control-panel applets: do not reorder.
 class FBLINK_EXPORT FbPlatformAccount : public QObject
 {
     Q_OBJECT
@@ -30,34 +26,20 @@ public:
     explicit FbPlatformAccount(QObject *parent);
     ~FbPlatformAccount() override;
 
-    //! True while a Facebook account is held.
     virtual bool hasValidAccount() = 0;
-    //! The account's display name; empty without an account.
     virtual QString accountName() = 0;
-    //! Starts a sign-in; the result arrives as loginResponse() (or logOutFailed()).
     virtual void login(const QString &apiKey, const QString &secondKey, const QString &secretKey,
                        bool renewToken, bool noUserInteraction) = 0;
-    //! Deletes the account from the account store; accountRemoved() follows from the store.
     virtual void logOut() = 0;
-    //! Watches the named boolean settings; changes arrive as settingsChanged().
     virtual void setSettingsListener(const QStringList &keys) = 0;
-    //! Reads the named boolean settings; an absent key reads as true.
     virtual QMap<QString, bool> getSettings(const QStringList &keys) = 0;
-    //! Writes boolean settings and commits them once.
     virtual void setSettings(QMap<QString, bool> settings) = 0;
-    //! The account's own enabled flag; false without an account.
     virtual bool isAccountEnabled() = 0;
-    //! The enabled flag of the account's first service of \a serviceType.
     virtual bool isServiceEnabled(const QString &serviceType) = 0;
-    //! Enables the first service of \a serviceType; false without an account or such a service.
     virtual bool enableService(const QString &serviceType) = 0;
-    //! Disables the first service of \a serviceType; false without an account or such a service.
     virtual bool disableService(const QString &serviceType) = 0;
-    //! The account's id in the store; 0 without an account.
     virtual Accounts::AccountId accountId() = 0;
-    //! Whether the last sign-in failed because the user cancelled it.
     virtual bool userCanceledLogin() = 0;
-    //! Deletes the account from the account store; accountRemoved() follows from the store.
     virtual void remove() = 0;
 
 Q_SIGNALS:

@@ -11,12 +11,8 @@ class FbPlatformAccount;
 class FbPlatformFeeds;
 class FbPlatformUi;
 
-/*!
- * Hands out the Facebook adapters, each created on its first request and
- * kept for the life of the process. The order of the virtual operations is
- * part of the binary interface used by the control-panel applets: do not
- * reorder.
- */
+// The order of the virtual operations is part of the binary interface used by
+// the control-panel applets: do not reorder.
 class FBLINK_EXPORT FbPlatformFactory : public QObject
 {
     Q_OBJECT

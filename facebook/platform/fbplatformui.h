@@ -8,10 +8,6 @@
 
 namespace FbPlatform {
 
-/*!
- * Views that other processes ask the Facebook client to open. Each signal
- * relays a call that arrived on one of the library's session-bus names.
- */
 class FBLINK_EXPORT FbPlatformUi : public QObject
 {
     Q_OBJECT
