@@ -2,16 +2,14 @@
 #define POSITIONINGHANDLER_H
 
 #include <QObject>
+#include <QScopedPointer>
 
 #include "twlink_export.h"
 
 namespace TwMeego {
 
-/*!
- * Turns the positioning service's "termsRejected" bus signal (from any
- * sender, on its client path and interface, whatever its arguments) into the
- * Qt signal termsRejected(), once per bus signal, from construction on.
- */
+class PositioningHandlerPrivate;
+
 class TWLINK_EXPORT PositioningHandler : public QObject
 {
     Q_OBJECT
@@ -25,6 +23,11 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void onTermsRejected();
+
+private:
+    Q_DISABLE_COPY(PositioningHandler)
+    Q_DECLARE_PRIVATE(PositioningHandler)
+    QScopedPointer<PositioningHandlerPrivate> const d_ptr;
 };
 
 }

@@ -1,20 +1,16 @@
 #ifndef TWNOTIFICATIONSMEEGO_H
 #define TWNOTIFICATIONSMEEGO_H
 
+#include <QScopedPointer>
 #include <QString>
 
 #include "twlink_export.h"
 #include "twplatformnotifications.h"
 
-class ComBraskChirpdeskInterface;
-
 namespace TwMeego {
 
-/*!
- * Notification requests to the Twitter client daemon, sent like the feed
- * requests: start script, then one call without waiting. The library keeps
- * no notification state of its own.
- */
+class TwNotificationsMeegoPrivate;
+
 class TWLINK_EXPORT TwNotificationsMeego : public TwPlatform::TwPlatformNotifications
 {
     Q_OBJECT
@@ -29,7 +25,9 @@ public:
     void updateLastId(const QString &id) override;
 
 private:
-    ComBraskChirpdeskInterface *proxy;
+    Q_DISABLE_COPY(TwNotificationsMeego)
+    Q_DECLARE_PRIVATE(TwNotificationsMeego)
+    QScopedPointer<TwNotificationsMeegoPrivate> const d_ptr;
 };
 
 }
