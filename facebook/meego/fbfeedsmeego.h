@@ -1,18 +1,15 @@
 #ifndef FBFEEDSMEEGO_H
 #define FBFEEDSMEEGO_H
 
+#include <QScopedPointer>
+
 #include "fblink_export.h"
 #include "fbplatformfeeds.h"
 
-class ComBraskWalldeskInterface;
-
 namespace FbMeego {
 
-/*!
- * Feed requests to the Facebook client application, each one call sent
- * without waiting for an answer, and the application's "syncDone" and
- * "cacheCleared" relayed as syncedFromNetwork() and cacheCleared().
- */
+class FbFeedsMeegoPrivate;
+
 class FBLINK_EXPORT FbFeedsMeego : public FbPlatform::FbPlatformFeeds
 {
     Q_OBJECT
@@ -21,15 +18,14 @@ public:
     FbFeedsMeego();
     ~FbFeedsMeego() override;
 
-    //! Sends "refreshEventFeed".
     void refreshedNewsFeed() override;
-    //! Sends "sync".
     void syncFromNetwork() override;
-    //! Sends "itemSeen" with \a id and \a type unchanged.
     void itemSeen(QString id, QString type) override;
 
 private:
-    ComBraskWalldeskInterface *proxy;
+    Q_DISABLE_COPY(FbFeedsMeego)
+    Q_DECLARE_PRIVATE(FbFeedsMeego)
+    QScopedPointer<FbFeedsMeegoPrivate> const d_ptr;
 };
 
 }
