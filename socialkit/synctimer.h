@@ -4,15 +4,10 @@
 #include "socialkit_export.h"
 
 #include <QObject>
+#include <QScopedPointer>
 
 class SyncTimerPrivate;
 
-/*!
- * A wake-up timer for periodic background synchronisation. It fires once in
- * each window set by setTimerInterval(), and the platform aligns its wake-ups
- * with those of other tasks, in this process and in others, so that the
- * device wakes once for several of them.
- */
 class SOCIALKIT_EXPORT SyncTimer : public QObject
 {
     Q_OBJECT
@@ -21,24 +16,18 @@ public:
     explicit SyncTimer(QObject *parent = 0);
     ~SyncTimer() override;
 
-    /*!
-     * The window of each wake-up: at least \a minimumSeconds and at most
-     * \a maximumSeconds after the start or the previous timeout(). Takes
-     * effect at the next start(), wokeUp() or timeout(); a bad window makes
-     * start() fail with a warning.
-     */
     void setTimerInterval(int minimumSeconds, int maximumSeconds);
-    //! Starts the timer; it repeats until stop().
     void start();
     void stop();
-    //! The process woke up by other means: the timer starts its window again from now.
     void wokeUp();
 
 Q_SIGNALS:
     void timeout();
 
 private:
-    SyncTimerPrivate *d;
+    Q_DISABLE_COPY(SyncTimer)
+    Q_DECLARE_PRIVATE(SyncTimer)
+    QScopedPointer<SyncTimerPrivate> const d_ptr;
 };
 
 #endif
