@@ -19,7 +19,7 @@
 #     `pkg-config socialkit`: it reads the orientation of photos it writes and
 #     prints a warning through the log output libsocialkit sets up;
 #   - the account-setup program is installed where the account-setup flow
-#     runs it;
+#     runs it; the API reference is in the package's documentation folder;
 #   - the touch widgets (mtouch) and the control-panel interface (dcp) are
 #     installed as libraries the same way; the four plug-ins, their entries,
 #     the catalogues and the control panel are where the control panel looks;
@@ -31,8 +31,9 @@
 #     control panel loads it and works its switch.
 # Run by CTest, which passes the build's settings in the environment (see
 # CMakeLists.txt beside this file). Everything happens in a private temporary
-# directory that is removed at the end; the consumer runs on a bus of its own
-# (dbus-run-session) with an account store in that directory.
+# directory that is removed at the end (scratch_prefix.sh); the consumer runs
+# on a bus of its own (dbus-run-session) with an account store in that
+# directory.
 set -euo pipefail
 
 for var in BUILD_DIR SOURCE_DIR CMAKE_COMMAND CXX PKG_CONFIG INSTALL_LIBDIR \
@@ -43,38 +44,11 @@ done
 for tool in ag-tool dbus-run-session nm objdump strings; do
     command -v "$tool" >/dev/null || { echo "install_libraries.sh: $tool is missing (scripts/deps.sh)" >&2; exit 2; }
 done
-unset DESTDIR
-
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/social-install.XXXXXX")
+# shellcheck source=scratch_prefix.sh
+source "$here/scratch_prefix.sh"
 
-# `cmake --install` records what it installed in the build tree; leave the
-# record of the last real install as it was.
-manifest=$BUILD_DIR/install_manifest.txt
-[[ -e $manifest ]] && cp -p "$manifest" "$work/manifest.saved"
-cleanup() {
-    if [[ -e $work/manifest.saved ]]; then
-        cp -p "$work/manifest.saved" "$manifest"
-    else
-        rm -f "$manifest"
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-# Runs a command with its output in a log, shown only when it fails.
-quiet() {
-    local log=$work/$1.log; shift
-    "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "FAIL: $*" >&2; exit 1; }
-}
-
-prefix=$work/prefix
 libdir=$prefix/$INSTALL_LIBDIR
-config_args=()
-[[ -n ${CONFIG:-} ]] && config_args=(--config "$CONFIG")
 
 libraries=(twlink fblink mtouch dcp socialkit quillmetadata cameraif qtmconnectivity qtmsysteminfo controlpanelif
            accountsetup messagingif)
@@ -195,9 +169,6 @@ check_resolved() {
     ! grep 'not found' <<<"$deps" >&2 || fail "$file: libraries not found"
 }
 
-echo "== cmake --install into $prefix"
-quiet install "$CMAKE_COMMAND" --install "$BUILD_DIR" --prefix "$prefix" "${config_args[@]}"
-
 for name in "${libraries[@]}"; do
     library_facts "$name"
 
@@ -270,6 +241,13 @@ for kind in providers services service_types; do
         cmp -s "$src" "$dst" || fail "$dst missing or differs from the source"
     done
 done
+
+if [[ -n ${DOCS_DIR:-} ]]; then
+    echo "== the API reference"
+    for page in index.html classTwMeego_1_1TwFactoryMeego.html classFbMeego_1_1FbFactoryMeego.html classHelper.html; do
+        [[ -f $prefix/$DOCS_DIR/html/$page ]] || fail "API reference: $DOCS_DIR/html/$page not installed"
+    done
+fi
 
 # The consumer's account store, read with the installed account data: one
 # Twitter and one Facebook account, made by another program as the account
