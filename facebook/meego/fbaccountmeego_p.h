@@ -32,6 +32,9 @@ public:
     void failLogin();
     void settingChanged(const char *setting);
 
+    //! The provider of the account, and the first part of "social-uid".
+    static inline const QString Provider = QStringLiteral("facebook");
+
     FbAccountMeego *const q_ptr;
     AccountBinding binding;
     SignInRun run;

@@ -43,6 +43,11 @@ public:
     void onInfoReceived(const SignOn::IdentityInfo &info);
     void onCredentialsStored(quint32 id);
 
+    //! The events-feed state's setting, watched from the start.
+    static inline const QString EventsKey = QStringLiteral("events");
+    //! The notifications' master switch.
+    static inline const QString NotificationKey = QStringLiteral("tw-notif-main");
+
     TwAccountMeego *const q_ptr;
     AccountBinding binding;
     SignInRun run;
