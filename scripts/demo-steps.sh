@@ -378,4 +378,13 @@ run socialctl chat 3
 wait_for_lines "$messaging_calls" 1
 run cat "$messaging_calls"
 
+say "The API reference, made by doxygen from the documentation comments of the three libraries; its classes:"
+reference=$build/docs/html
+if [ -f "$reference/index.html" ]; then
+    run_shell "grep -o 'href=\"class[^\"]*html\"[^>]*>[^<]*<' '$reference/annotated.html' | sed 's/.*>//; s/<\$//' | sort -u | paste -sd ' ' | fold -s -w 100"
+    echo "   Open $reference/index.html in a browser."
+else
+    echo "   (not built here: doxygen is missing, see scripts/deps.sh)"
+fi
+
 printf '\nThe demo is over; the sandbox and everything in it are gone. The pictures are in %s.\n' "$pictures"
