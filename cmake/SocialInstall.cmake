@@ -1,4 +1,5 @@
 # social_install_library(<target> PACKAGE <name> HEADERS <h>... DESCRIPTION <text>
+#                        [PLATFORM] [VERSION_HEADER]
 #                        QT_COMPONENTS <c>... PKG_MODULES <VAR=module>...
 #                        PACKAGES <Package=target>...)
 #
@@ -6,24 +7,86 @@
 # its public headers under include/<target>/, a CMake package <name> with the
 # imported target SocialLink::<target>, and a pkg-config file <target>.pc.
 #
+# The library goes to the library directory, or with PLATFORM (the stand-ins
+# for the platform's libraries) to its private folder, SOCIAL_PLATFORM_LIBDIR;
+# either way its RUNPATH finds both folders relative to itself
+# (social_install_rpath). VERSION_HEADER writes <target>_version.h, installed
+# with the headers and reached as <Name>Version too: the version as macros
+# <TARGET>_VERSION_MAJOR, _MINOR, _PATCH, _STRING and a number to compare,
+# <TARGET>_VERSION.
+#
 # PKG_MODULES names the pkg-config modules the public headers need, each as the
 # variable prefix the library was built with (it links PkgConfig::<VAR>) and
 # the module name. PACKAGES names the libraries of ours that the public headers
 # need, each as its CMake package and target name. Both the CMake package and the .pc file locate their
 # installed files relative to themselves, so that `cmake --install --prefix`
 # and DESTDIR staging give a working tree.
+#
+# social_install_rpath(<target> <destination>)
+#
+# Gives <target>, installed to <destination> (relative to the prefix, as the
+# GNUInstallDirs variables are), the RUNPATH by which it finds our libraries
+# wherever the prefix is: $ORIGIN/<path to SOCIAL_PLATFORM_LIBDIR> and
+# $ORIGIN/<path to the library directory>. Every installed program, library
+# and plug-in that links a library of ours calls it with its destination; the
+# others have no RUNPATH (CMake removes the build tree's when installing).
 include(${CMAKE_CURRENT_LIST_DIR}/SocialExports.cmake)
+include(GNUInstallDirs)
+
+# The platform's stand-in libraries: a folder of their own, off the linker's
+# search path, which only what is ours finds through its RUNPATH.
+set(SOCIAL_PLATFORM_LIBDIR ${CMAKE_INSTALL_LIBDIR}/sociallink)
+
+# <var>: the RUNPATH entries for a file installed to <destination>.
+function(social_rpath_for var destination)
+    set(entries "")
+    foreach(dir ${SOCIAL_PLATFORM_LIBDIR} ${CMAKE_INSTALL_LIBDIR})
+        # Both as absolute paths under the configured prefix; the path between
+        # them does not depend on the prefix when both are relative to it.
+        foreach(path dir destination)
+            if(IS_ABSOLUTE "${${path}}")
+                set(full_${path} "${${path}}")
+            else()
+                set(full_${path} "${CMAKE_INSTALL_PREFIX}/${${path}}")
+            endif()
+        endforeach()
+        file(RELATIVE_PATH up "${full_destination}" "${full_dir}")
+        if(up STREQUAL "")
+            list(APPEND entries "$ORIGIN")
+        else()
+            list(APPEND entries "$ORIGIN/${up}")
+        endif()
+    endforeach()
+    set(${var} "${entries}" PARENT_SCOPE)
+endfunction()
+
+function(social_install_rpath target destination)
+    social_rpath_for(rpath ${destination})
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "${rpath}")
+endfunction()
 
 function(social_install_library target)
-    cmake_parse_arguments(ARG "" "PACKAGE;DESCRIPTION" "HEADERS;QT_COMPONENTS;PKG_MODULES;PACKAGES" ${ARGN})
+    cmake_parse_arguments(ARG "PLATFORM;VERSION_HEADER" "PACKAGE;DESCRIPTION"
+        "HEADERS;QT_COMPONENTS;PKG_MODULES;PACKAGES" ${ARGN})
     if(NOT ARG_PACKAGE)
         message(FATAL_ERROR "social_install_library(${target}): PACKAGE is required")
     endif()
 
+    if(ARG_PLATFORM)
+        set(libdir ${SOCIAL_PLATFORM_LIBDIR})
+    else()
+        set(libdir ${CMAKE_INSTALL_LIBDIR})
+    endif()
+    social_install_rpath(${target} ${libdir})
+    if(ARG_VERSION_HEADER)
+        social_write_version_header(${target} ${ARG_PACKAGE} version_header)
+        list(APPEND ARG_HEADERS ${version_header})
+    endif()
+
     set(includedir ${CMAKE_INSTALL_INCLUDEDIR}/${target})
     install(TARGETS ${target} EXPORT ${ARG_PACKAGE}Targets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${libdir}
+        ARCHIVE DESTINATION ${libdir}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         INCLUDES DESTINATION ${includedir})
     install(FILES ${ARG_HEADERS} DESTINATION ${includedir})
@@ -54,6 +117,12 @@ function(social_install_library target)
             list(APPEND forwarding ${CMAKE_CURRENT_BINARY_DIR}/forwarding/${name})
         endforeach()
     endforeach()
+    # The version header's, as Qt's <QtCoreVersion>: #include <TwLinkVersion>.
+    if(ARG_VERSION_HEADER)
+        get_filename_component(file ${version_header} NAME)
+        file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/forwarding/${ARG_PACKAGE}Version "#include \"${file}\"\n")
+        list(APPEND forwarding ${CMAKE_CURRENT_BINARY_DIR}/forwarding/${ARG_PACKAGE}Version)
+    endif()
     install(FILES ${forwarding} DESTINATION ${includedir})
 
     set(configdir ${CMAKE_INSTALL_LIBDIR}/cmake/${ARG_PACKAGE})
@@ -109,11 +178,13 @@ function(social_install_library target)
         string(REGEX REPLACE "/$" "" up "${up}")
         set(PC_PREFIX "\${pcfiledir}/${up}")
     endif()
-    foreach(kind LIBDIR INCLUDEDIR)
-        if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
-            set(PC_${kind} "${CMAKE_INSTALL_${kind}}")
+    foreach(kind libdir CMAKE_INSTALL_INCLUDEDIR)
+        string(REGEX REPLACE "^CMAKE_INSTALL_" "" name ${kind})
+        string(TOUPPER ${name} name)
+        if(IS_ABSOLUTE "${${kind}}")
+            set(PC_${name} "${${kind}}")
         else()
-            set(PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
+            set(PC_${name} "\${prefix}/${${kind}}")
         endif()
     endforeach()
     get_target_property(PC_LIBNAME ${target} OUTPUT_NAME)

@@ -3,12 +3,19 @@
 # libfblink and libsocialkit from there the way a program outside this project
 # does:
 #   - for each library, ours and the platform's stand-ins, the installed tree
-#     holds the library with its SONAME links, the public headers with their
-#     CamelCase forwarding headers, the bus interfaces, the CMake package and
-#     the pkg-config file; the account data is there once for all;
+#     holds the library with its SONAME links (ours in the library directory,
+#     the stand-ins in its private folder sociallink/), the public headers with
+#     their CamelCase forwarding headers, the bus interfaces, the CMake package
+#     and the pkg-config file; the account data is there once for all;
+#   - libtwlink, libfblink and libsocialkit install a version header,
+#     <lib>_version.h and <Package>Version, whose macros give the version the
+#     CMake and pkg-config packages have;
 #   - each library exports its public classes and nothing else, no private
 #     part of them, and no symbol is exported by two libraries; each loads the
 #     libraries of ours it needs from the prefix;
+#   - every program, library and plug-in installed finds the libraries of ours
+#     it needs through a RUNPATH relative to itself ($ORIGIN), with no
+#     LD_LIBRARY_PATH, and still does once the whole prefix is moved;
 #   - consumer/ configures with find_package(TwLink) and find_package(FbLink)
 #     against the prefix, builds, runs and prints what expected-output.txt
 #     says: both libraries in one process, as the control panel loads them,
@@ -20,6 +27,9 @@
 #     prints a warning through the log output libsocialkit sets up;
 #   - the account-setup program is installed where the account-setup flow
 #     runs it; the API reference is in the package's documentation folder;
+#   - socialctl is the only program in the binary directory; the control
+#     panel, account-setup and the sandbox's stand-ins are in
+#     libexec/sociallink;
 #   - the touch widgets (mtouch) and the control-panel interface (dcp) are
 #     installed as libraries the same way; the four plug-ins, their entries,
 #     the catalogues and the control panel are where the control panel looks;
@@ -49,6 +59,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/scratch_prefix.sh"
 
 libdir=$prefix/$INSTALL_LIBDIR
+# The platform's stand-in libraries.
+platformdir=$libdir/sociallink
+programsdir=$prefix/$INSTALL_LIBEXECDIR/sociallink
 
 libraries=(twlink fblink mtouch dcp socialkit quillmetadata cameraif qtmconnectivity qtmsysteminfo controlpanelif
            accountsetup messagingif)
@@ -62,7 +75,7 @@ library_facts() {
     case $1 in
     twlink)
         package=TwLink
-        headers=(twlink_export.h twservicetype.h twloginerror.h twplatformaccount.h
+        headers=(twlink_export.h twlink_version.h TwLinkVersion twservicetype.h twloginerror.h twplatformaccount.h
                  twplatformfactory.h twplatformfeeds.h twplatformnotifications.h
                  twplatformui.h twaccountmeego.h twfactorymeego.h twfeedsmeego.h
                  twnotificationsmeego.h twuimeego.h positioninghandler.h)
@@ -72,7 +85,7 @@ library_facts() {
         ;;
     fblink)
         package=FbLink
-        headers=(fblink_export.h fbplatformaccount.h fbplatformfactory.h fbplatformfeeds.h
+        headers=(fblink_export.h fblink_version.h FbLinkVersion fbplatformaccount.h fbplatformfactory.h fbplatformfeeds.h
                  fbplatformui.h fbaccountmeego.h fbfactorymeego.h fbfeedsmeego.h fbuimeego.h)
         interfaces=("$SOURCE_DIR"/dbus/com.brask.facebook*.xml "$SOURCE_DIR"/dbus/com.brask.walldesk.xml)
         public='^(FbPlatform::FbPlatform(Account|Factory|Feeds|Ui)|FbMeego::Fb(Account|Factory|Feeds|Ui)Meego)(::|$)'
@@ -97,7 +110,7 @@ library_facts() {
         ;;
     socialkit)
         package=SocialKit
-        headers=(socialkit_export.h helper.h synctimer.h nfchelper.h nfcsharingclient.h capturehelper.h
+        headers=(socialkit_export.h socialkit_version.h SocialKitVersion helper.h synctimer.h nfchelper.h nfcsharingclient.h capturehelper.h
                  picturehelper.h Helper SyncTimer NfcHelper NfcSharingClient CaptureHelper PictureHelper)
         interfaces=("$SOURCE_DIR"/dbus/com.brask.nfc.Sharing.xml)
         public='^(Helper|SyncTimer|NfcHelper|NfcSharingClient|CaptureHelper|PictureHelper)(::|$)'
@@ -158,27 +171,49 @@ library_facts() {
 # is within a public class's.
 internal='(^|::)[A-Za-z]*Private(::|$)'
 
+# The folder of the prefix where our library $1 is installed.
+library_dir() {
+    case $1 in
+    twlink|fblink|socialkit) echo "$libdir" ;;
+    *) echo "$platformdir" ;;
+    esac
+}
+
 # Checks that the ldd output $2 of file $1 resolves each of our libraries named
-# after them into the prefix, and that nothing is missing.
+# after them into its folder of the prefix, and that nothing is missing.
 check_resolved() {
     local file=$1 deps=$2 library resolved; shift 2
     for library in "$@"; do
         resolved=$(awk -v lib="lib$library.so.$SOVERSION" '$1 == lib { print $3 }' <<<"$deps")
-        [[ $resolved == "$libdir/"* ]] || fail "$file loads lib$library from '$resolved'"
+        # As found through a RUNPATH: .../bin/../lib/...
+        [[ -n $resolved ]] && resolved=$(realpath -ms "$resolved")
+        [[ $resolved == "$(library_dir "$library")/lib$library.so.$SOVERSION" ]] \
+            || fail "$file loads lib$library from '$resolved'"
     done
     ! grep 'not found' <<<"$deps" >&2 || fail "$file: libraries not found"
+}
+
+# The dependencies of installed file $1 as the dynamic linker finds them on
+# its own: through the file's RUNPATH, not through LD_LIBRARY_PATH.
+installed_deps() {
+    env -u LD_LIBRARY_PATH ldd "$1"
 }
 
 for name in "${libraries[@]}"; do
     library_facts "$name"
 
     echo "== $name: installed files"
-    lib=$libdir/lib$name.so.$VERSION
+    dir=$(library_dir "$name")
+    lib=$dir/lib$name.so.$VERSION
     [[ -f $lib && ! -L $lib ]] || fail "$lib is not a regular file"
-    [[ $(readlink "$libdir/lib$name.so.$SOVERSION" 2>/dev/null) == "lib$name.so.$VERSION" ]] \
-        || fail "lib$name.so.$SOVERSION does not link to lib$name.so.$VERSION"
-    [[ $(readlink "$libdir/lib$name.so" 2>/dev/null) == "lib$name.so.$SOVERSION" ]] \
-        || fail "lib$name.so does not link to lib$name.so.$SOVERSION"
+    [[ $(readlink "$dir/lib$name.so.$SOVERSION" 2>/dev/null) == "lib$name.so.$VERSION" ]] \
+        || fail "lib$name.so.$SOVERSION does not link to lib$name.so.$VERSION in ${dir#"$prefix/"}"
+    [[ $(readlink "$dir/lib$name.so" 2>/dev/null) == "lib$name.so.$SOVERSION" ]] \
+        || fail "lib$name.so does not link to lib$name.so.$SOVERSION in ${dir#"$prefix/"}"
+    # Nowhere else: a second copy would be found first by one program or another.
+    for other in "$libdir" "$platformdir"; do
+        [[ $other == "$dir" || ! -e $other/lib$name.so.$SOVERSION ]] || fail "lib$name is in ${other#"$prefix/"} too"
+    done
     soname=$(objdump -p "$lib" | awk '$1 == "SONAME" { print $2 }')
     [[ $soname == "lib$name.so.$SOVERSION" ]] || fail "$name: SONAME is '$soname'"
 
@@ -222,8 +257,7 @@ for name in "${libraries[@]}"; do
     echo "$(wc -l <"$work/$name.exports") exported symbols checked"
 
     echo "== $name: libraries it loads"
-    # Installed in the system's library directory, which the prefix stands for.
-    check_resolved "lib$name" "$(LD_LIBRARY_PATH=$libdir ldd "$lib")" "${needs[@]}"
+    check_resolved "lib$name" "$(installed_deps "$lib")" "${needs[@]}"
 done
 
 # The libraries are loaded into one process together (the control panel loads
@@ -240,6 +274,34 @@ for kind in providers services service_types; do
         dst=$prefix/$ACCOUNTS_DATADIR/$kind/$(basename "$src")
         cmp -s "$src" "$dst" || fail "$dst missing or differs from the source"
     done
+done
+
+echo "== version headers"
+# A program outside the project sees the version the packages announce.
+IFS=. read -r major minor patch <<<"$VERSION"
+for entry in twlink:TwLink fblink:FbLink socialkit:SocialKit; do
+    name=${entry%%:*} package=${entry#*:}
+    macro=${name^^}
+    unit=$work/version-$name
+    cat >"$unit.cpp" <<EOF
+#include <${package}Version>
+#include <cstdio>
+static_assert(${macro}_VERSION == ${macro}_VERSION_CHECK(${macro}_VERSION_MAJOR, ${macro}_VERSION_MINOR,
+                                                          ${macro}_VERSION_PATCH), "one number");
+int main()
+{
+    std::printf("%s %d.%d.%d %x\\n", ${macro}_VERSION_STRING, ${macro}_VERSION_MAJOR, ${macro}_VERSION_MINOR,
+                ${macro}_VERSION_PATCH, ${macro}_VERSION);
+}
+EOF
+    if ! "$CXX" -std=c++17 -I"$prefix/$INSTALL_INCLUDEDIR/$name" "$unit.cpp" -o "$unit" >"$unit.log" 2>&1; then
+        cat "$unit.log" >&2
+        fail "<${package}Version> does not compile"
+        continue
+    fi
+    printed=$("$unit")
+    expected=$(printf '%s %d.%d.%d %x' "$VERSION" "$major" "$minor" "$patch" $(((major << 16) | (minor << 8) | patch)))
+    [[ $printed == "$expected" ]] || fail "<${package}Version> says '$printed', the build '$expected'"
 done
 
 if [[ -n ${DOCS_DIR:-} ]]; then
@@ -316,12 +378,11 @@ pkgconfig_consumer() {
     flags=$("$PKG_CONFIG" --cflags --libs "$@")
     echo "pkg-config --cflags --libs $*: $flags"
     # Qt is built with reduce_relocations and wants -fPIC from every user; its
-    # pkg-config files do not say so. The linker looks for the libraries a
-    # library needs in the system's directories, which the prefix stands for
-    # here, and not in those -L names.
+    # pkg-config files do not say so.
+    # The linker finds the platform's libraries that libsocialkit needs
+    # through libsocialkit's RUNPATH, as on a system where they are installed.
     # shellcheck disable=SC2086
-    quiet "$program-build" "$CXX" -std=c++17 -fPIC "$here/$project/main.cpp" -o "$work/$program" $flags \
-        -Wl,-rpath-link,"$libdir"
+    quiet "$program-build" "$CXX" -std=c++17 -fPIC "$here/$project/main.cpp" -o "$work/$program" $flags
     run_consumer "$project" "$work/$program" "$@"
 }
 
@@ -341,14 +402,35 @@ pkgconfig_consumer consumer pc-consumer twlink fblink
 pkgconfig_consumer socialkit-consumer pc-socialkit-consumer socialkit
 
 echo "== the account-setup program"
-# Where libaccountsetup runs it from, under the configured prefix; the name is
-# compiled in as a QString literal, in UTF-16.
+# Installed beside the other programs, where the account-setup flow of the
+# installed libaccountsetup runs it: the installed socialctl, without
+# ACCOUNT_SETUP_PROGRAM, sets up an account through it, and cannot once it is
+# gone. A store of its own keeps the consumers' accounts as they are.
 setup_program=$INSTALL_LIBEXECDIR/sociallink/account-setup
 account_setup=$prefix/$setup_program
+socialctl=$prefix/$INSTALL_BINDIR/socialctl
 [[ -f $account_setup && -x $account_setup ]] || fail "account-setup not installed as $setup_program"
-strings -el "$libdir/libaccountsetup.so.$VERSION" | grep -F "/$setup_program" >/dev/null \
-    || fail "libaccountsetup does not run the program from $setup_program"
-check_resolved account-setup "$(LD_LIBRARY_PATH=$libdir ldd "$account_setup")"
+[[ -x $socialctl ]] || fail "socialctl not installed in $INSTALL_BINDIR"
+setup() {
+    local status=0
+    env -u ACCOUNT_SETUP_PROGRAM -u LD_LIBRARY_PATH ACCOUNTS="$work/setup-accounts" \
+        dbus-run-session -- "$socialctl" account-setup twitter --name "$1" >"$work/setup-$1.out" 2>&1 || status=$?
+    return $status
+}
+if [[ -x $account_setup && -x $socialctl ]]; then
+    mkdir -p "$work/setup-accounts"
+    if setup tw-setup; then
+        grep -qw tw-setup "$work/setup-tw-setup.out" \
+            || { cat "$work/setup-tw-setup.out" >&2; fail "socialctl account-setup made no account tw-setup"; }
+    else
+        cat "$work/setup-tw-setup.out" >&2
+        fail "socialctl account-setup did not run the installed account-setup"
+    fi
+    mv "$account_setup" "$account_setup.away"
+    ! setup tw-nowhere || { cat "$work/setup-tw-nowhere.out" >&2; fail "account-setup ran from elsewhere than $setup_program"; }
+    mv "$account_setup.away" "$account_setup"
+fi
+check_resolved account-setup "$(installed_deps "$account_setup")"
 
 echo "== control panel: installed files"
 applets=(libtwnotifyapplet.so libfbnotifyapplet.so libfbeventsapplet.so libtwfeedapplet.so)
@@ -362,28 +444,22 @@ done
 for catalogue in twitter facebook controlpanel; do
     [[ -s $prefix/$CATALOGUES_DIR/$catalogue.qm ]] || fail "catalogue $catalogue.qm not installed"
 done
-controlpanel=$prefix/$INSTALL_BINDIR/controlpanel
-[[ -x $controlpanel ]] || { fail "controlpanel not installed"; exit 1; }
+controlpanel=$programsdir/controlpanel
+[[ -x $controlpanel ]] || { fail "controlpanel not installed in $INSTALL_LIBEXECDIR/sociallink"; exit 1; }
 cmp -s "$SOURCE_DIR/dbus/com.brask.ControlPanelIf.xml" "$prefix/share/dbus-1/interfaces/com.brask.ControlPanelIf.xml" \
     || fail "bus interface com.brask.ControlPanelIf.xml not installed"
 
-# The plug-ins find our libraries through their own RUNPATH, whoever loads
-# them; the programs, like the consumers, through LD_LIBRARY_PATH. None may
-# reach back into the build tree.
-for file in "$controlpanel" "$account_setup" "$libdir"/lib*.so."$VERSION" "${applets[@]/#/$prefix/$APPLETS_DIR/}"; do
-    if objdump -p "$file" | awk '$1 == "RPATH" || $1 == "RUNPATH"' | grep -qF -e "$BUILD_DIR" -e "$SOURCE_DIR"; then
-        fail "$(basename "$file"): its RUNPATH names the build or source tree"
-    fi
-done
+# The plug-ins and the programs find our libraries through their own RUNPATH,
+# whoever loads or starts them.
 for applet in "${applets[@]}"; do
     [[ $applet == libtw* ]] && service=twlink || service=fblink
-    check_resolved "$applet" "$(env -u LD_LIBRARY_PATH ldd "$prefix/$APPLETS_DIR/$applet")" "$service" dcp mtouch
+    check_resolved "$applet" "$(installed_deps "$prefix/$APPLETS_DIR/$applet")" "$service" dcp mtouch
 done
-check_resolved controlpanel "$(LD_LIBRARY_PATH=$libdir ldd "$controlpanel")" dcp mtouch
+check_resolved controlpanel "$(installed_deps "$controlpanel")" dcp mtouch
+check_resolved socialctl "$(installed_deps "$socialctl")" twlink fblink socialkit
 
-# The program's compiled-in directories are under the configured prefix, not
-# this one: it is told the prefix's directories, and nothing of the build tree.
-panel_env=(LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" QT_QPA_PLATFORM=offscreen
+# Told the prefix's directories, nothing of the build tree.
+panel_env=(QT_QPA_PLATFORM=offscreen
            DCP_APPLET_PATH="$prefix/$APPLETS_DIR" DCP_ENTRY_PATH="$prefix/$ENTRIES_DIR"
            MLOCALE_CATALOGUE_PATH="$prefix/$CATALOGUES_DIR")
 # Runs the installed control panel on a bus of its own; its output goes to
@@ -391,7 +467,7 @@ panel_env=(LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" QT_QPA
 panel() {
     local name=$1; shift
     local status=0
-    env "${panel_env[@]}" dbus-run-session -- "$controlpanel" "$@" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+    env -u LD_LIBRARY_PATH "${panel_env[@]}" dbus-run-session -- "$controlpanel" "$@" >"$work/$name.out" 2>"$work/$name.err" || status=$?
     if ((status)); then
         cat "$work/$name.out" "$work/$name.err" >&2
         fail "controlpanel $* exited with $status"
@@ -450,6 +526,58 @@ if panel outside category qtn_outside_category --click OutsideApplet --render "$
     grep -qxF "clicked OutsideApplet: off -> on" "$work/outside.out" \
         || fail "the outside plug-in's switch: $(cat "$work/outside.out" "$work/outside.err")"
 fi
+
+echo "== RUNPATHs of everything installed"
+# Each entry of every installed program's, library's and plug-in's RUNPATH is
+# relative to the file ($ORIGIN) and names a folder of the prefix that holds
+# libraries; the file loads every library it needs without LD_LIBRARY_PATH,
+# ours from the prefix. Then the same once the prefix is moved elsewhere.
+mapfile -t elf_files < <(find "$prefix" -type f -exec sh -c \
+    'for f; do [ "$(head -c 4 "$f" | od -An -c | tr -d " ")" = "177ELF" ] && echo "$f"; done' sh {} +)
+((${#elf_files[@]} > 20)) || fail "only ${#elf_files[@]} ELF files installed"
+# The libraries of ours file $1 loads, by name.
+ours=$(IFS='|'; echo "${libraries[*]}")
+our_needs() {
+    objdump -p "$1" | awk '$1 == "NEEDED" { print $2 }' | sed -nE "s/^lib($ours)\.so\..*$/\1/p"
+}
+check_runpaths() {
+    local root=$1 file relative runpath entry folder needs
+    for relative in "${elf_files[@]#"$prefix/"}"; do
+        file=$root/$relative
+        runpath=$(objdump -p "$file" | awk '$1 == "RPATH" || $1 == "RUNPATH" { print $2 }')
+        mapfile -t needs < <(our_needs "$file")
+        if ((${#needs[@]})) && [[ -z $runpath ]]; then
+            fail "$relative loads libraries of ours and has no RUNPATH"
+        fi
+        IFS=: read -ra entries <<<"$runpath"
+        for entry in "${entries[@]}"; do
+            if [[ $entry != '$ORIGIN' && $entry != '$ORIGIN/'* ]]; then
+                fail "$relative: RUNPATH entry $entry is not relative to the file"
+                continue
+            fi
+            folder=$(dirname "$file")${entry#'$ORIGIN'}
+            folder=$(realpath -ms "$folder")
+            [[ $folder == "$root"/* && -d $folder ]] || fail "$relative: RUNPATH entry $entry names no folder of the prefix"
+        done
+        local saved_libdir=$libdir saved_platformdir=$platformdir
+        libdir=$root/$INSTALL_LIBDIR platformdir=$root/$INSTALL_LIBDIR/sociallink
+        check_resolved "$relative" "$(installed_deps "$file")" "${needs[@]}"
+        libdir=$saved_libdir platformdir=$saved_platformdir
+    done
+}
+check_runpaths "$prefix"
+echo "${#elf_files[@]} installed ELF files checked"
+moved=$work/moved/elsewhere
+mkdir -p "$(dirname "$moved")"
+mv "$prefix" "$moved"
+check_runpaths "$moved"
+mv "$moved" "$prefix"
+echo "and again with the prefix moved"
+
+echo "== the binary directory"
+# The control panel and the helpers are the package's own programs, not commands.
+bin_programs=$(ls "$prefix/$INSTALL_BINDIR")
+[[ $bin_programs == socialctl ]] || fail "the binary directory holds $(echo $bin_programs), not socialctl alone"
 
 if ((failures)); then
     echo "$failures check(s) failed" >&2
