@@ -1,5 +1,7 @@
 #include "providerpluginproxy.h"
 
+#include <installlayout.h>
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
@@ -57,7 +59,9 @@ bool ProviderPluginProxy::isRunning() const
 QString ProviderPluginProxy::program()
 {
     const QString configured = qEnvironmentVariable("ACCOUNT_SETUP_PROGRAM");
-    return configured.isEmpty() ? QStringLiteral(ACCOUNT_SETUP_INSTALLED) : configured;
+    if (!configured.isEmpty())
+        return configured;
+    return InstallLayout::ofLibrary().helperPath(QStringLiteral("account-setup"), QStringLiteral(ACCOUNT_SETUP_BUILT));
 }
 
 void ProviderPluginProxy::run(const QStringList &arguments)

@@ -45,7 +45,7 @@ public:
 
     //! Whether a setup program is running.
     bool isRunning() const;
-    //! The program that runs the setup.
+    //! The program that runs the setup: $ACCOUNT_SETUP_PROGRAM, else the one installed with this library.
     static QString program();
 
 Q_SIGNALS:

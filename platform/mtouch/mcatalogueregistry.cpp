@@ -1,13 +1,11 @@
 #include "mcatalogueregistry.h"
 
+#include <installlayout.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QTranslator>
-
-#ifndef MTOUCH_CATALOGUE_DIR
-#define MTOUCH_CATALOGUE_DIR ""
-#endif
 
 Q_GLOBAL_STATIC(MCatalogueRegistry, registry)
 
@@ -51,10 +49,10 @@ void MCatalogueRegistry::setDefaults(const QStringList &names)
 
 QTranslator *MCatalogueRegistry::load(const QString &name) const
 {
-    QStringList directories = QString::fromLocal8Bit(qgetenv("MLOCALE_CATALOGUE_PATH")).split(QLatin1Char(':'),
-                                                                                              Qt::SkipEmptyParts);
-    directories << QStringLiteral(MTOUCH_CATALOGUE_DIR);
-    for (const QString &directory : qAsConst(directories)) {
+    // The catalogues installed with this library, wherever the tree is, or this build's.
+    const QStringList directories = InstallLayout::searchPath(
+        "MLOCALE_CATALOGUE_PATH", {InstallLayout::ofLibrary().path(InstallLayout::Catalogues)});
+    for (const QString &directory : directories) {
         if (directory.isEmpty() || !QDir(directory).exists())
             continue;
         // "<name>_<language>.qm" for the user's languages, then "<name>.qm";

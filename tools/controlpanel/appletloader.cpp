@@ -1,6 +1,7 @@
 #include "appletloader.h"
 
 #include <dcpappletif.h>
+#include <installlayout.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,10 +30,8 @@ DcpAppletIf *fail(QString *error, const QString &message)
 
 QStringList AppletLoader::defaultDirectories()
 {
-    QStringList directories =
-        QString::fromLocal8Bit(qgetenv("DCP_APPLET_PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    directories << QStringLiteral(CONTROLPANEL_INSTALLED_APPLETS);
-    return directories;
+    // The plug-ins installed with this program, wherever the tree is, or this build's: never both.
+    return InstallLayout::searchPath("DCP_APPLET_PATH", {InstallLayout::ofProgram().path(InstallLayout::Applets)});
 }
 
 AppletLoader::AppletLoader()

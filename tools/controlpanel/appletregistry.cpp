@@ -1,5 +1,7 @@
 #include "appletregistry.h"
 
+#include <installlayout.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,10 +9,8 @@
 
 QStringList AppletRegistry::defaultDirectories()
 {
-    QStringList directories =
-        QString::fromLocal8Bit(qgetenv("DCP_ENTRY_PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    directories << QStringLiteral(CONTROLPANEL_INSTALLED_ENTRIES);
-    return directories;
+    // The entries installed with this program, wherever the tree is, or this build's: never both.
+    return InstallLayout::searchPath("DCP_ENTRY_PATH", {InstallLayout::ofProgram().path(InstallLayout::AppletEntries)});
 }
 
 AppletRegistry::AppletRegistry()

@@ -8,7 +8,6 @@
 #include <Accounts/Manager>
 #include <providerpluginproxy.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QScopedPointer>
 #include <QStandardPaths>
@@ -26,8 +25,8 @@ QString AccountSetupCommand::usage()
         "the first account of the provider that is disabled, or whose \"social\" (Twitter) or\n"
         "\"IM\" (Facebook) service is disabled or missing, is set up again; without one a new\n"
         "account is created, named NAME. Then prints the provider's accounts.\n"
-        "The setup program is $ACCOUNT_SETUP_PROGRAM, else the installed account-setup, else\n"
-        "the one of the build tree socialctl comes from.\n"
+        "The setup program is $ACCOUNT_SETUP_PROGRAM, else the account-setup installed with\n"
+        "the libraries (from a build tree, the one built there).\n"
         "\n"
         "Exit status: 0 done, 1 the provider has no account afterwards, 2 bad arguments,\n"
         "3 no account-setup program.\n");
@@ -59,11 +58,6 @@ int AccountSetupCommand::run(const QStringList &args)
         qputenv("ACCOUNT_SETUP_NAME", options.at(1).toUtf8());
     }
 
-    // From a build tree, without an installed setup program, the one built beside socialctl.
-    if (qEnvironmentVariableIsEmpty("ACCOUNT_SETUP_PROGRAM")
-        && !QFileInfo(AccountSetup::ProviderPluginProxy::program()).isExecutable()
-        && QFileInfo(QStringLiteral(SOCIALCTL_BUILT_ACCOUNT_SETUP)).isExecutable())
-        qputenv("ACCOUNT_SETUP_PROGRAM", QFile::encodeName(QStringLiteral(SOCIALCTL_BUILT_ACCOUNT_SETUP)));
     const QString program = AccountSetup::ProviderPluginProxy::program();
     // The flow ends at once, unseen, when the program cannot run: say so here. A bare name is run from PATH.
     if (program.contains(QLatin1Char('/')) ? !QFileInfo(program).isExecutable()

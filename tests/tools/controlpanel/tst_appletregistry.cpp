@@ -226,16 +226,19 @@ void TestAppletRegistry::searchPathFromEnvironment()
     qputenv("DCP_APPLET_PATH", "/three");
     const QStringList entryDirs = AppletRegistry::defaultDirectories();
     const QStringList appletDirs = AppletLoader::defaultDirectories();
+    qunsetenv("DCP_ENTRY_PATH");
+    qputenv("DCP_APPLET_PATH", "");
+    const QStringList builtEntryDirs = AppletRegistry::defaultDirectories();
+    const QStringList builtAppletDirs = AppletLoader::defaultDirectories();
     qputenv("DCP_ENTRY_PATH", entries);
     qputenv("DCP_APPLET_PATH", applets);
 
-    // The environment's directories first, then the installed one (an absolute path).
-    QCOMPARE(entryDirs.mid(0, 2), (QStringList{"/one", "/two"}));
-    QCOMPARE(entryDirs.size(), 3);
-    QVERIFY(entryDirs.last().endsWith(QLatin1String("/controlpanel/entries")) && QDir::isAbsolutePath(entryDirs.last()));
-    QCOMPARE(appletDirs.first(), QStringLiteral("/three"));
-    QCOMPARE(appletDirs.size(), 2);
-    QVERIFY(appletDirs.last().endsWith(QLatin1String("/controlpanel/applets")) && QDir::isAbsolutePath(appletDirs.last()));
+    // The environment's directories replace the default: no installed tree is mixed in.
+    QCOMPARE(entryDirs, (QStringList{"/one", "/two"}));
+    QCOMPARE(appletDirs, QStringList{"/three"});
+    // Unset or empty, this program's own: it runs from the build tree, so this build's.
+    QCOMPARE(builtEntryDirs, QStringList{STAGE_ENTRIES});
+    QCOMPARE(builtAppletDirs, QStringList{STAGE_APPLETS});
 }
 
 SOCIAL_GUI_TEST_MAIN(TestAppletRegistry)
