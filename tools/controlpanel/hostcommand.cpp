@@ -11,12 +11,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,22 +34,25 @@ const char UsageText[] =
     "\n"
     "Commands:\n"
     "  list                the applets: name, part, category, title, plug-in file\n"
-    "  page APPLET [--render FILE.png] [--click KEY]...\n"
+    "  page APPLET [--render FILE.png] [--text] [--click KEY]...\n"
     "                      the applet's page. --click clicks the switch named KEY (its settings key)\n"
-    "                      as a user would, in the order given; --render writes the page as a PNG and\n"
-    "                      ends, otherwise the window stays until it is closed\n"
-    "  category CATEGORY [--render FILE.png] [--click APPLET]...\n"
+    "                      as a user would, in the order given; --render writes the page as a PNG,\n"
+    "                      --text prints the texts it shows, top to bottom; either ends the program,\n"
+    "                      otherwise the window stays until it is closed\n"
+    "  category CATEGORY [--render FILE.png] [--text] [--click APPLET]...\n"
     "                      the category's applets; a brief's switch is named after its applet\n"
     "  serve [--render-dir DIR]\n"
     "                      serve com.brask.ControlPanel (appletPage, categoryPage) until interrupted,\n"
     "                      printing a line for each page opened; with --render-dir each page is\n"
-    "                      also written to DIR/NAME.png\n"
+    "                      also written to DIR/NAME.png. Started by the bus, it takes them from\n"
+    "                      its environment: CONTROLPANEL_RENDER_DIR as --render-dir, and\n"
+    "                      CONTROLPANEL_LOG, a file its output is appended to\n"
     "\n"
     "  -v, --verbose       show the libraries' debug output\n"
     "\n"
-    "Applets are found through DCP_ENTRY_PATH and DCP_APPLET_PATH (colon-separated directories), then\n"
-    "where they are installed. Exit status: 0 done, 1 no such applet, category or switch, 2 bad\n"
-    "arguments, 3 failed.\n";
+    "Applets are found where they are installed with this program, or in DCP_ENTRY_PATH and\n"
+    "DCP_APPLET_PATH (colon-separated directories) when they are set. Exit status: 0 done, 1 no such\n"
+    "applet, category or switch, 2 bad arguments, 3 failed.\n";
 
 void printLine(const QString &line)
 {
@@ -76,6 +85,17 @@ QString fileNameFor(const QString &name)
     if (safe.startsWith(QLatin1Char('.')))
         safe.prepend(QLatin1Char('_'));
     return safe + QLatin1String(".png");
+}
+
+// Both output streams appended to \a path, for a control panel the bus started with nowhere else to write.
+bool appendOutputTo(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool redirected = ::dup2(fd, STDOUT_FILENO) >= 0 && ::dup2(fd, STDERR_FILENO) >= 0;
+    ::close(fd);
+    return redirected;
 }
 
 QString padded(const QString &text, int width)
@@ -125,6 +145,8 @@ int HostCommand::parse(const QStringList &args)
             if (!hasValue || args.at(i + 1).isEmpty())
                 return usageError(QStringLiteral("--render needs a file name"));
             renderPath = args.at(++i);
+        } else if (shows && arg == QLatin1String("--text")) {
+            printText = true;
         } else if (shows && arg == QLatin1String("--click")) {
             if (!hasValue || args.at(i + 1).isEmpty())
                 return usageError(QStringLiteral("--click needs the name of a switch (%1)").arg(clickWhat));
@@ -184,7 +206,8 @@ int HostCommand::list(int argc, char **argv)
 
 int HostCommand::show(int argc, char **argv)
 {
-    if (!renderPath.isEmpty())
+    const bool ends = !renderPath.isEmpty() || printText;
+    if (ends)
         drawOffscreen();
     else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !haveDisplay())
         return fail(QStringLiteral("no display to show the page on; write it to a file with --render FILE.png"));
@@ -230,20 +253,29 @@ int HostCommand::show(int argc, char **argv)
         }
     }
 
+    if (ends && !window->page())
+        return fail(QStringLiteral("the page closed; there is nothing to show"));
+    if (printText) {
+        for (const QString &text : window->texts())
+            printLine(text);
+    }
     if (!renderPath.isEmpty()) {
-        if (!window->page())
-            return fail(QStringLiteral("%1: the page closed; there is nothing to render").arg(renderPath));
         if (!PageRenderer::render(window->page(), renderPath, &error))
             return fail(error);
         const QSizeF size = window->page()->size();
         printLine(QStringLiteral("rendered %1 (%2x%3)").arg(renderPath).arg(size.width()).arg(size.height()));
-        return Ok;
     }
-    return app.exec();
+    return ends ? Ok : app.exec();
 }
 
 int HostCommand::serve(int argc, char **argv)
 {
+    // An activation file gives no arguments but its own: what the starter wants comes in the environment.
+    if (renderDirectory.isEmpty())
+        renderDirectory = qEnvironmentVariable("CONTROLPANEL_RENDER_DIR");
+    const QString log = qEnvironmentVariable("CONTROLPANEL_LOG");
+    if (!log.isEmpty() && !appendOutputTo(log))
+        return fail(QStringLiteral("cannot write to %1: %2").arg(log, QString::fromLocal8Bit(std::strerror(errno))));
     if (!haveDisplay() || !renderDirectory.isEmpty())
         drawOffscreen();
     if (!renderDirectory.isEmpty() && !QDir().mkpath(renderDirectory))

@@ -30,6 +30,7 @@ private:
     QString target;
     QString renderPath;
     QString renderDirectory;
+    bool printText = false;
     QStringList clicks;
 };
 

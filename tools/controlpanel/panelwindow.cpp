@@ -2,6 +2,7 @@
 
 #include <dcpstylablewidget.h>
 #include <mbutton.h>
+#include <mlabel.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -78,22 +79,45 @@ MButton *PanelWindow::findSwitch(const QString &objectName) const
     return nullptr;
 }
 
-QStringList PanelWindow::switchNames() const
+template<class Item>
+QList<Item *> PanelWindow::itemsOnPage() const
 {
-    QList<MButton *> buttons;
+    QList<Item *> found;
     for (QGraphicsItem *item : pageScene.items()) {
-        auto *button = qobject_cast<MButton *>(item->toGraphicsObject());
-        if (button && !button->objectName().isEmpty() && current && current->isAncestorOf(button))
-            buttons << button;
+        auto *object = qobject_cast<Item *>(item->toGraphicsObject());
+        if (object && current && current->isAncestorOf(object))
+            found << object;
     }
-    std::sort(buttons.begin(), buttons.end(), [](MButton *a, MButton *b) {
+    std::sort(found.begin(), found.end(), [](Item *a, Item *b) {
         const QRectF first = a->sceneBoundingRect(), second = b->sceneBoundingRect();
         return first.top() != second.top() ? first.top() < second.top() : first.left() < second.left();
     });
+    return found;
+}
+
+QStringList PanelWindow::switchNames() const
+{
     QStringList names;
-    for (MButton *button : buttons)
-        names << button->objectName();
+    for (MButton *button : itemsOnPage<MButton>()) {
+        if (!button->objectName().isEmpty())
+            names << button->objectName();
+    }
     return names;
+}
+
+QStringList PanelWindow::texts() const
+{
+    QStringList shown;
+    for (MStylableWidget *widget : itemsOnPage<MStylableWidget>()) {
+        QString text;
+        if (auto *label = qobject_cast<MLabel *>(widget))
+            text = label->text();
+        else if (auto *button = qobject_cast<MButton *>(widget))
+            text = button->text();
+        if (widget->isVisible() && !text.isEmpty())
+            shown << text;
+    }
+    return shown;
 }
 
 bool PanelWindow::click(QGraphicsWidget *item)

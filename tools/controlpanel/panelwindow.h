@@ -40,6 +40,8 @@ public:
     MButton *findSwitch(const QString &objectName) const;
     //! The names of the page's switches, top to bottom.
     QStringList switchNames() const;
+    //! The texts of the page's visible labels and buttons, top to bottom: what a person reads on it.
+    QStringList texts() const;
     /*!
      * Clicks the middle of \a item as a user would: the view scrolls to it and
      * a mouse press and release go to the viewport there, so the scene decides
@@ -60,6 +62,9 @@ private Q_SLOTS:
 
 private:
     void takeDownPage();
+    //! The page's items of class \a Item, top to bottom, left to right.
+    template<class Item>
+    QList<Item *> itemsOnPage() const;
 
     QGraphicsScene pageScene;
     QPointer<QGraphicsWidget> current;
