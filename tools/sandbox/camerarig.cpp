@@ -4,7 +4,7 @@ const char CameraRig::BusName[] = "com.brask.camera";
 
 CameraRig::CameraRig(Sandbox *sandbox)
     : StandInRig(sandbox, {BusName, "camera",
-                           RigDaemon::program(QStringLiteral(CAMERA_DOUBLE), QStringLiteral(CAMERA_DOUBLE_INSTALLED)),
+                           RigDaemon::program(QStringLiteral(CAMERA_DOUBLE)),
                            "com.brask.cameradouble.Control"})
 {
 }

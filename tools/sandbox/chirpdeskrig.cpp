@@ -9,12 +9,12 @@ ChirpdeskRig::ChirpdeskRig(Sandbox *sandbox) : StandInRig(sandbox, {BusName, "ch
 
 QString ChirpdeskRig::daemonProgram()
 {
-    return RigDaemon::program(QStringLiteral(CHIRPDESK_DOUBLE), QStringLiteral(CHIRPDESK_DOUBLE_INSTALLED));
+    return RigDaemon::program(QStringLiteral(CHIRPDESK_DOUBLE));
 }
 
 QString ChirpdeskRig::scriptPath()
 {
-    return RigDaemon::program(QStringLiteral(CHIRPDESK_START_SCRIPT), QStringLiteral(CHIRPDESK_START_SCRIPT_INSTALLED));
+    return RigDaemon::program(QStringLiteral(CHIRPDESK_START_SCRIPT));
 }
 
 QString ChirpdeskRig::startsLogPath() const { return path(QStringLiteral("chirpdesk-starts.log")); }

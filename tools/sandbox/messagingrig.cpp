@@ -6,7 +6,7 @@ const char MessagingRig::BusName[] = "com.brask.messaging";
 
 MessagingRig::MessagingRig(Sandbox *sandbox)
     : StandInRig(sandbox, {BusName, "messaging",
-                           RigDaemon::program(QStringLiteral(MESSAGING_DOUBLE), QStringLiteral(MESSAGING_DOUBLE_INSTALLED))})
+                           RigDaemon::program(QStringLiteral(MESSAGING_DOUBLE))})
 {
 }
 

@@ -4,7 +4,7 @@ const char NfcdRig::BusName[] = "com.brask.nfc";
 
 NfcdRig::NfcdRig(Sandbox *sandbox)
     : StandInRig(sandbox, {BusName, "nfcd",
-                           RigDaemon::program(QStringLiteral(NFCD_DOUBLE), QStringLiteral(NFCD_DOUBLE_INSTALLED)),
+                           RigDaemon::program(QStringLiteral(NFCD_DOUBLE)),
                            "com.brask.nfcdouble.Control", QDBusConnection::SystemBus})
 {
 }

@@ -2,6 +2,8 @@
 
 #include "childprocess.h"
 
+#include <installlayout.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -81,7 +83,9 @@ bool RigDaemon::waitUntil(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-QString RigDaemon::program(const QString &built, const QString &installed)
+QString RigDaemon::program(const QString &built)
 {
-    return QFileInfo::exists(built) ? built : installed;
+    // Stand-ins are installed under the names they are built with. An installed sandbox uses its own
+    // even where a build tree is there too.
+    return InstallLayout::ofProgram().helperPath(QFileInfo(built).fileName(), built);
 }

@@ -32,8 +32,8 @@ public:
 
     //! Runs the event loop until \a done() holds; false once \a timeoutMs have passed.
     static bool waitUntil(const std::function<bool()> &done, int timeoutMs);
-    //! \a built if it exists (a build tree), else \a installed.
-    static QString program(const QString &built, const QString &installed);
+    //! This build's stand-in program \a built; installed, the one of its name installed with this program.
+    static QString program(const QString &built);
 
 private:
     QDBusConnectionInterface *bus() const;

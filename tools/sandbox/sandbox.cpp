@@ -2,12 +2,13 @@
 
 #include "childprocess.h"
 
+#include <installlayout.h>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -24,7 +25,7 @@ bool writeFile(const QString &fileName, const QString &contents)
 
 // A bus that lets its clients do anything (unless a test adds rules to the
 // policy): it stands in for the phone's buses, and only the daemons in its own
-// service directory can be activated.
+// service directories can be activated.
 const char BusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -32,7 +33,7 @@ const char BusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bu
   <keep_umask/>
   <listen>unix:path=%1</listen>
   <auth>EXTERNAL</auth>
-  <servicedir>%2</servicedir>
+%2
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -81,9 +82,7 @@ QString Sandbox::accountsDataDir()
     const QString override = qEnvironmentVariable("SOCIAL_ACCOUNTS_DATA");
     if (!override.isEmpty())
         return override;
-    if (QFileInfo::exists(QStringLiteral(SOCIAL_SOURCE_ACCOUNTS_DATA)))
-        return QStringLiteral(SOCIAL_SOURCE_ACCOUNTS_DATA);
-    return QStringLiteral(SOCIAL_INSTALLED_ACCOUNTS_DATA);
+    return InstallLayout::ofProgram().path(InstallLayout::AccountsData);
 }
 
 QString Sandbox::path(const QString &relative) const
@@ -97,6 +96,7 @@ QString Sandbox::systemBusAddress() const { return systemAddress; }
 QString Sandbox::errorString() const { return error; }
 void Sandbox::setKeep(bool keep) { root.setAutoRemove(!keep); }
 void Sandbox::addSessionBusPolicy(const QString &rules) { sessionPolicy += rules + QLatin1Char('\n'); }
+void Sandbox::addSessionServiceDirectory(const QString &directory) { sessionServiceDirectories << directory; }
 
 bool Sandbox::start()
 {
@@ -130,16 +130,17 @@ bool Sandbox::start()
     };
     for (const auto &variable : environment)
         qputenv(variable.first, QFile::encodeName(variable.second));
-    // From a build tree, the control panel and the locale find this build's
-    // plug-ins, registration entries and catalogues; installed, their own.
-    const QList<QPair<const char *, QString>> builtData = {
-        {"DCP_APPLET_PATH", QStringLiteral(SOCIAL_BUILD_APPLETS)},
-        {"DCP_ENTRY_PATH", QStringLiteral(SOCIAL_BUILD_ENTRIES)},
-        {"MLOCALE_CATALOGUE_PATH", QStringLiteral(SOCIAL_BUILD_CATALOGUES)},
+    // Everything inside uses the plug-ins, registration entries and catalogues of the tree the sandbox
+    // comes from (this build's, or those installed with it), unless told otherwise.
+    const InstallLayout layout = InstallLayout::ofProgram();
+    const QList<QPair<const char *, InstallLayout::Location>> treeData = {
+        {"DCP_APPLET_PATH", InstallLayout::Applets},
+        {"DCP_ENTRY_PATH", InstallLayout::AppletEntries},
+        {"MLOCALE_CATALOGUE_PATH", InstallLayout::Catalogues},
     };
-    for (const auto &variable : builtData) {
-        if (qEnvironmentVariableIsEmpty(variable.first) && QFileInfo::exists(variable.second))
-            qputenv(variable.first, QFile::encodeName(variable.second));
+    for (const auto &variable : treeData) {
+        if (qEnvironmentVariableIsEmpty(variable.first))
+            qputenv(variable.first, QFile::encodeName(layout.path(variable.second)));
     }
 
     if (!startBus(QStringLiteral("session"), sessionBus, sessionAddress)
@@ -154,10 +155,17 @@ bool Sandbox::start()
 bool Sandbox::startBus(const QString &name, ChildProcess *&process, QString &address)
 {
     const QString config = path(name + QStringLiteral("-bus.conf"));
+    const bool session = name == QLatin1String("session");
+    // The sandbox's own first: where two directories offer a name, the bus takes the first.
+    QStringList serviceDirectories{path(name + QStringLiteral("-services"))};
+    if (session)
+        serviceDirectories << sessionServiceDirectories;
+    QStringList serviceDirs;
+    for (const QString &directory : serviceDirectories)
+        serviceDirs << QStringLiteral("  <servicedir>%1</servicedir>").arg(directory.toHtmlEscaped());
     if (!writeFile(config, QString::fromLatin1(BusConfig)
-                               .arg(path(name + QStringLiteral("-bus")),
-                                    path(name + QStringLiteral("-services")),
-                                    name == QLatin1String("session") ? sessionPolicy : QString()))) {
+                               .arg(path(name + QStringLiteral("-bus")), serviceDirs.join(QLatin1Char('\n')),
+                                    session ? sessionPolicy : QString()))) {
         error = QStringLiteral("cannot write ") + config;
         return false;
     }
@@ -188,6 +196,21 @@ bool Sandbox::addSessionService(const QString &busName, const QString &command)
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig"));
     return QDBusConnection::sessionBus().call(reload).type() == QDBusMessage::ReplyMessage;
+}
+
+bool Sandbox::setActivationEnvironment(const QMap<QString, QString> &variables)
+{
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusMessage update = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
+    update << QVariant::fromValue(variables);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(update);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        error = QStringLiteral("cannot set the activation environment: ") + reply.errorMessage();
+        return false;
+    }
+    return true;
 }
 
 QString Sandbox::systemSignOnPluginDir()
@@ -224,16 +247,8 @@ bool Sandbox::enableSignOn(const QString &pluginDir)
         {QStringLiteral("SSO_LOGGING_LEVEL"), QStringLiteral("2")},
         {QStringLiteral("SOCIAL_SIGNOND_LOG"), signOnLogPath()},
     };
-    qDBusRegisterMetaType<QMap<QString, QString>>();
-    QDBusMessage update = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
-    update << QVariant::fromValue(environment);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(update);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        error = QStringLiteral("cannot set the activation environment: ") + reply.errorMessage();
+    if (!setActivationEnvironment(environment))
         return false;
-    }
     // signond logs to its stdout; the plugin processes' stderr goes there too.
     if (!addSessionService(QLatin1String(SignOnBusName),
                            QStringLiteral("/bin/sh -c 'exec /usr/bin/signond >>\"$SOCIAL_SIGNOND_LOG\" 2>&1'"))) {

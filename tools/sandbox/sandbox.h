@@ -1,7 +1,9 @@
 #ifndef SANDBOX_H
 #define SANDBOX_H
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class ChildProcess;
@@ -34,6 +36,14 @@ public:
 
     //! Lets the session bus start \a command when a client asks for \a busName.
     bool addSessionService(const QString &busName, const QString &command);
+    /*!
+     * Lets the session bus start the services of the activation files in
+     * \a directory too (after those of addSessionService, which win a name
+     * both offer). Call it before start().
+     */
+    void addSessionServiceDirectory(const QString &directory);
+    //! Adds \a variables to the environment of every daemon the session bus starts from now on.
+    bool setActivationEnvironment(const QMap<QString, QString> &variables);
 
     /*!
      * Makes the real signond activatable on the session bus, with its own
@@ -76,6 +86,7 @@ private:
     QString sessionAddress;
     QString systemAddress;
     QString sessionPolicy;
+    QStringList sessionServiceDirectories;
     QString error;
 };
 

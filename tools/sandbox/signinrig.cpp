@@ -1,6 +1,7 @@
 #include "signinrig.h"
 
 #include "childprocess.h"
+#include "rigdaemon.h"
 #include "sandbox.h"
 #include "signonidentities.h"
 
@@ -13,11 +14,6 @@ SignInRig::SignInRig(Sandbox *sandbox) : sandbox(sandbox) {}
 SignInRig::~SignInRig()
 {
     delete provider;
-}
-
-QString SignInRig::program(const QString &built, const QString &installed)
-{
-    return QFileInfo::exists(built) ? built : installed;
 }
 
 void SignInRig::addSignOnPlugin(const QString &path)
@@ -60,7 +56,7 @@ bool SignInRig::start(const QStringList &providerArguments)
         error = sandbox->errorString();
         return false;
     }
-    const QString ui = program(QStringLiteral(SIGNON_UI_DOUBLE), QStringLiteral(SIGNON_UI_DOUBLE_INSTALLED));
+    const QString ui = RigDaemon::program(QStringLiteral(SIGNON_UI_DOUBLE));
     if (!sandbox->addSessionService(QStringLiteral("com.nokia.singlesignonui"),
                                     ui + QStringLiteral(" --log ") + sandbox->rootPath()
                                         + QStringLiteral("/signon-ui.log"))) {
@@ -70,7 +66,7 @@ bool SignInRig::start(const QStringList &providerArguments)
 
     provider = new ChildProcess;
     provider->setStandardErrorFile(sandbox->rootPath() + QStringLiteral("/oauth-provider.err"));
-    provider->start(program(QStringLiteral(OAUTH_PROVIDER_DOUBLE), QStringLiteral(OAUTH_PROVIDER_DOUBLE_INSTALLED)),
+    provider->start(RigDaemon::program(QStringLiteral(OAUTH_PROVIDER_DOUBLE)),
                     QStringList{QStringLiteral("--log"), providerLogPath()} + providerArguments);
     // The provider prints its base URL once it listens.
     while (!provider->canReadLine()) {

@@ -40,7 +40,6 @@ public:
     static quint32 storeFacebookIdentity(const QString &userName = QString());
 
 private:
-    static QString program(const QString &built, const QString &installed);
     QString pluginDir();
 
     Sandbox *sandbox;

@@ -3,9 +3,10 @@
 #include "doublefiles.h"
 #include "typedjson.h"
 
+#include <installlayout.h>
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
 
@@ -43,9 +44,9 @@ QList<QJsonObject> events(const QString &kind)
 
 QString SignOnDouble::pluginDir()
 {
-    // The build tree's while it is there, else where the plugins are installed.
-    const QString built = QStringLiteral(SIGNON_DOUBLE_PLUGIN_DIR);
-    return QFileInfo::exists(built) ? built : QStringLiteral(SIGNON_DOUBLE_PLUGIN_DIR_INSTALLED);
+    // Installed with the stand-ins, or this build's.
+    return InstallLayout::ofProgram().helperPath(QStringLiteral("signon-plugins"),
+                                                 QStringLiteral(SIGNON_DOUBLE_PLUGIN_DIR));
 }
 
 void SignOnDouble::reset()

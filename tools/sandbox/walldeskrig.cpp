@@ -5,7 +5,7 @@ const char WalldeskRig::ObjectPath[] = "/walldesk";
 
 WalldeskRig::WalldeskRig(Sandbox *sandbox)
     : StandInRig(sandbox, {BusName, "walldesk",
-                           RigDaemon::program(QStringLiteral(WALLDESK_DOUBLE), QStringLiteral(WALLDESK_DOUBLE_INSTALLED)),
+                           RigDaemon::program(QStringLiteral(WALLDESK_DOUBLE)),
                            "com.brask.walldeskdouble.Control"})
 {
 }

@@ -6,7 +6,6 @@
 #include "cli.h"
 #include "messagingrig.h"
 #include "nfcdrig.h"
-#include "rigdaemon.h"
 #include "sandbox.h"
 #include "signinrig.h"
 #include "signondouble.h"
@@ -14,6 +13,7 @@
 
 #include <Accounts/Account>
 #include <Accounts/Manager>
+#include <installlayout.h>
 #include <nearfieldsimulator.h>
 
 #include <QCoreApplication>
@@ -120,6 +120,9 @@ int SandboxCommand::run(const QStringList &args)
 
     Sandbox sandbox;
     sandbox.setKeep(keep);
+    // The project's own services start as on a session bus, from their activation files: those installed
+    // with this socialctl, or this build's.
+    sandbox.addSessionServiceDirectory(InstallLayout::ofProgram().path(InstallLayout::SessionServices));
     if (!sandbox.start()) {
         std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(sandbox.errorString()));
         return Cli::Failure;
@@ -161,9 +164,9 @@ int SandboxCommand::run(const QStringList &args)
         std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(messaging.errorString()));
         return Cli::Failure;
     }
-    // The control panel too: drawing each page it opens, as no display may be there.
-    if (!makeControlPanelActivatable(&sandbox)) {
-        std::fputs("socialctl: sandbox: cannot make the control panel activatable\n", stderr);
+    // The control panel the bus starts draws each page it opens, as no display may be there.
+    if (!configureControlPanel(&sandbox)) {
+        std::fprintf(stderr, "socialctl: sandbox: %s\n", qPrintable(sandbox.errorString()));
         return Cli::Failure;
     }
     // The platform NFC daemon runs from boot on the device: here from the start, on the private
@@ -208,16 +211,13 @@ int SandboxCommand::run(const QStringList &args)
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : Cli::Failure;
 }
 
-bool SandboxCommand::makeControlPanelActivatable(Sandbox *sandbox)
+bool SandboxCommand::configureControlPanel(Sandbox *sandbox)
 {
-    const QString program = RigDaemon::program(QStringLiteral(SOCIALCTL_BUILT_CONTROLPANEL),
-                                               QStringLiteral(SOCIALCTL_INSTALLED_CONTROLPANEL));
     const QString root = sandbox->rootPath();
-    return sandbox->addSessionService(
-        QStringLiteral("com.brask.ControlPanel"),
-        QStringLiteral("/bin/sh -c 'QT_QPA_PLATFORM=offscreen exec \"%1\" serve --render-dir \"%2/panel\" "
-                       ">>\"%2/controlpanel.log\" 2>&1'")
-            .arg(program, root));
+    return sandbox->setActivationEnvironment({
+        {QStringLiteral("CONTROLPANEL_RENDER_DIR"), root + QStringLiteral("/panel")},
+        {QStringLiteral("CONTROLPANEL_LOG"), root + QStringLiteral("/controlpanel.log")},
+    });
 }
 
 bool SandboxCommand::seedAccounts(QString *summary)

@@ -21,8 +21,8 @@ public:
 
 private:
     static bool seedAccounts(QString *summary);
-    //! Lets the bus start the control panel, drawing each page it opens under the sandbox.
-    static bool makeControlPanelActivatable(Sandbox *sandbox);
+    //! Has the control panel the bus starts draw each page it opens, and log, under the sandbox.
+    static bool configureControlPanel(Sandbox *sandbox);
 };
 
 #endif
