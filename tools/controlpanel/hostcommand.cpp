@@ -1,18 +1,21 @@
 #include "hostcommand.h"
 
 #include "categorypage.h"
-#include "cli.h"
+#include "clitext.h"
+#include "commandline.h"
 #include "controlpanel.h"
 #include "controlpanelservice.h"
+#include "exitcode.h"
+#include "invocation.h"
 #include "pagerenderer.h"
 #include "panelwindow.h"
+#include "terminationsignals.h"
 
 #include <mbutton.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -26,34 +29,6 @@
 
 namespace {
 
-const char UsageText[] =
-    "Usage: controlpanel [-v] <command> [arguments]\n"
-    "\n"
-    "The control panel: finds the applets through their registration entries, shows their pages and\n"
-    "the categories of their briefs, and serves the control-panel service on the session bus.\n"
-    "\n"
-    "Commands:\n"
-    "  list                the applets: name, part, category, title, plug-in file\n"
-    "  page APPLET [--render FILE.png] [--text] [--click KEY]...\n"
-    "                      the applet's page. --click clicks the switch named KEY (its settings key)\n"
-    "                      as a user would, in the order given; --render writes the page as a PNG,\n"
-    "                      --text prints the texts it shows, top to bottom; either ends the program,\n"
-    "                      otherwise the window stays until it is closed\n"
-    "  category CATEGORY [--render FILE.png] [--text] [--click APPLET]...\n"
-    "                      the category's applets; a brief's switch is named after its applet\n"
-    "  serve [--render-dir DIR]\n"
-    "                      serve com.brask.ControlPanel (appletPage, categoryPage) until interrupted,\n"
-    "                      printing a line for each page opened; with --render-dir each page is\n"
-    "                      also written to DIR/NAME.png. Started by the bus, it takes them from\n"
-    "                      its environment: CONTROLPANEL_RENDER_DIR as --render-dir, and\n"
-    "                      CONTROLPANEL_LOG, a file its output is appended to\n"
-    "\n"
-    "  -v, --verbose       show the libraries' debug output\n"
-    "\n"
-    "Applets are found where they are installed with this program, or in DCP_ENTRY_PATH and\n"
-    "DCP_APPLET_PATH (colon-separated directories) when they are set. Exit status: 0 done, 1 no such\n"
-    "applet, category or switch, 2 bad arguments, 3 failed.\n";
-
 void printLine(const QString &line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
@@ -63,6 +38,66 @@ void printLine(const QString &line)
 void printError(const QString &line)
 {
     std::fputs(qPrintable(QStringLiteral("controlpanel: ") + line + QLatin1Char('\n')), stderr);
+}
+
+QCommandLineOption option(const QString &name, const QString &description, const QString &valueName = QString())
+{
+    return QCommandLineOption(name, description, valueName);
+}
+
+void describe(CommandLine *commandLine)
+{
+    const QCommandLineOption render = option(QStringLiteral("render"),
+                                             QStringLiteral("write the page as a PNG and end"), QStringLiteral("FILE"));
+    const QCommandLineOption text = option(QStringLiteral("text"),
+                                           QStringLiteral("print the texts the page shows, top to bottom, and end"));
+    Verb list;
+    list.name = QStringLiteral("list");
+    list.summary = QStringLiteral("the applets: name, part, category, title, plug-in file");
+    commandLine->addVerb(list);
+
+    Verb page;
+    page.name = QStringLiteral("page");
+    page.arguments = QStringLiteral("APPLET");
+    page.summary = QStringLiteral("the applet's page");
+    page.minArguments = page.maxArguments = 1;
+    page.options = {render, text,
+                    option(QStringLiteral("click"),
+                           QStringLiteral("click the switch named KEY (its settings key) as a user would; "
+                                          "repeatable, in the order given"),
+                           QStringLiteral("KEY"))};
+    page.description = QStringLiteral("Without --render or --text the window stays until it is closed.\n");
+    commandLine->addVerb(page);
+
+    Verb category = page;
+    category.name = QStringLiteral("category");
+    category.arguments = QStringLiteral("CATEGORY");
+    category.summary = QStringLiteral("the category's applets, one brief each");
+    category.options = {render, text,
+                        option(QStringLiteral("click"),
+                               QStringLiteral("click the brief's switch of APPLET; repeatable, in the order given"),
+                               QStringLiteral("APPLET"))};
+    commandLine->addVerb(category);
+
+    Verb serve;
+    serve.name = QStringLiteral("serve");
+    serve.summary = QStringLiteral("serve com.brask.ControlPanel (appletPage, categoryPage) until interrupted, "
+                                   "printing a line for each page opened");
+    serve.options = {option(QStringLiteral("render-dir"), QStringLiteral("also write each page to DIR/NAME.png"),
+                            QStringLiteral("DIR"))};
+    serve.buses = Verb::SessionBus;
+    serve.description = QStringLiteral(
+        "Started by the bus, it takes its settings from its environment:\n"
+        "CONTROLPANEL_RENDER_DIR as --render-dir, and CONTROLPANEL_LOG, a file its\n"
+        "output is appended to.\n");
+    commandLine->addVerb(serve);
+
+    commandLine->setNotes(QStringLiteral(
+        "Applets are found where they are installed with this program, or in\n"
+        "DCP_ENTRY_PATH and DCP_APPLET_PATH (colon-separated directories) when they are\n"
+        "set.\n"
+        "Exit status: 0 done, 1 no such applet, category or switch, 2 bad arguments,\n"
+        "3 failed (or no session bus for serve).\n"));
 }
 
 bool haveDisplay()
@@ -98,6 +133,12 @@ bool appendOutputTo(const QString &path)
     return redirected;
 }
 
+int fail(const QString &message, int code = ExitCode::Failure)
+{
+    printError(message);
+    return code;
+}
+
 QString padded(const QString &text, int width)
 {
     return text.leftJustified(width) + QLatin1String("  ");
@@ -105,74 +146,23 @@ QString padded(const QString &text, int width)
 
 }
 
-int HostCommand::run(int argc, char **argv)
+int HostCommand::run(int &argc, char **argv)
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    if (!args.isEmpty() && (args.first() == QLatin1String("-v") || args.first() == QLatin1String("--verbose")))
-        args.removeFirst();
-    else
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-
-    HostCommand host;
-    if (args.isEmpty() || Cli::wantsHelp(args)) {
-        std::fputs(UsageText, stdout);
-        return args.isEmpty() ? Usage : Ok;
-    }
-    const int parsed = host.parse(args);
-    if (parsed != Ok)
-        return parsed;
-    if (host.command == QLatin1String("list"))
-        return host.list(argc, argv);
-    if (host.command == QLatin1String("serve"))
-        return host.serve(argc, argv);
-    return host.show(argc, argv);
+    CommandLine commandLine(QStringLiteral("controlpanel"), QStringLiteral(SOCIAL_VERSION),
+                            QStringLiteral("The control panel: finds the applets through their registration entries, "
+                                           "shows their pages and the categories of their briefs, and serves the "
+                                           "control-panel service on the session bus."));
+    describe(&commandLine);
+    commandLine.setHandler(QStringLiteral("list"), &HostCommand::list);
+    commandLine.setHandler(QStringLiteral("page"), &HostCommand::show);
+    commandLine.setHandler(QStringLiteral("category"), &HostCommand::show);
+    commandLine.setHandler(QStringLiteral("serve"), &HostCommand::serve);
+    return commandLine.run(argc, argv);
 }
 
-int HostCommand::parse(const QStringList &args)
+int HostCommand::list(Invocation &invocation)
 {
-    command = args.first();
-    const bool shows = command == QLatin1String("page") || command == QLatin1String("category");
-    if (!shows && command != QLatin1String("list") && command != QLatin1String("serve"))
-        return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
-
-    const QString clickWhat = command == QLatin1String("page") ? QStringLiteral("KEY") : QStringLiteral("APPLET");
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        const bool hasValue = i + 1 < args.size();
-        if (shows && arg == QLatin1String("--render")) {
-            if (!hasValue || args.at(i + 1).isEmpty())
-                return usageError(QStringLiteral("--render needs a file name"));
-            renderPath = args.at(++i);
-        } else if (shows && arg == QLatin1String("--text")) {
-            printText = true;
-        } else if (shows && arg == QLatin1String("--click")) {
-            if (!hasValue || args.at(i + 1).isEmpty())
-                return usageError(QStringLiteral("--click needs the name of a switch (%1)").arg(clickWhat));
-            clicks << args.at(++i);
-        } else if (command == QLatin1String("serve") && arg == QLatin1String("--render-dir")) {
-            if (!hasValue || args.at(i + 1).isEmpty())
-                return usageError(QStringLiteral("--render-dir needs a directory"));
-            renderDirectory = args.at(++i);
-        } else if (arg.startsWith(QLatin1Char('-'))) {
-            return usageError(QStringLiteral("%1: unknown option \"%2\"").arg(command, arg));
-        } else if (shows && target.isEmpty()) {
-            target = arg;
-        } else {
-            return usageError(QStringLiteral("%1: unexpected argument \"%2\"").arg(command, arg));
-        }
-    }
-    if (shows && target.isEmpty()) {
-        return usageError(command == QLatin1String("page") ? QStringLiteral("page: which applet? (controlpanel list)")
-                                                           : QStringLiteral("category: which category? (controlpanel list)"));
-    }
-    return Ok;
-}
-
-int HostCommand::list(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
+    QCoreApplication app(invocation.argc(), invocation.argv());
     ControlPanel panel;
     const AppletRegistry &registry = panel.registry();
     for (const QString &error : registry.errors())
@@ -180,7 +170,7 @@ int HostCommand::list(int argc, char **argv)
     const QList<AppletEntry> entries = registry.entries();
     if (entries.isEmpty()) {
         printError(QStringLiteral("no applets in %1").arg(registry.directories().join(QLatin1Char(':'))));
-        return Ok;
+        return ExitCode::Ok;
     }
 
     QList<QStringList> rows = {{QStringLiteral("NAME"), QStringLiteral("PART"), QStringLiteral("CATEGORY"),
@@ -201,21 +191,27 @@ int HostCommand::list(int argc, char **argv)
             line += padded(row.at(column), widths.at(column));
         printLine(line + row.last());
     }
-    return Ok;
+    return ExitCode::Ok;
 }
 
-int HostCommand::show(int argc, char **argv)
+int HostCommand::show(Invocation &invocation)
 {
+    const QString target = invocation.arguments().first();
+    const QString renderPath = invocation.value(QStringLiteral("render"));
+    const bool printText = invocation.isSet(QStringLiteral("text"));
+    const QStringList clicks = invocation.values(QStringLiteral("click"));
+    if (invocation.isSet(QStringLiteral("render")) && renderPath.isEmpty())
+        return invocation.usageError(QStringLiteral("--render needs a file name"));
     const bool ends = !renderPath.isEmpty() || printText;
     if (ends)
         drawOffscreen();
     else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !haveDisplay())
         return fail(QStringLiteral("no display to show the page on; write it to a file with --render FILE.png"));
 
-    QApplication app(argc, argv);
-    Cli::quitOnTerminationSignals();
+    QApplication app(invocation.argc(), invocation.argv());
+    TerminationSignals::quitEventLoop();
     ControlPanel panel;
-    const bool isPage = command == QLatin1String("page");
+    const bool isPage = invocation.verb().name == QLatin1String("page");
 
     QString error;
     QStringList warnings;
@@ -225,7 +221,7 @@ int HostCommand::show(int argc, char **argv)
     for (const QString &warning : warnings)
         printError(QStringLiteral("left out ") + warning);
     if (!opened)
-        return fail(error, failure == ControlPanel::NotFound ? NotFound : Failure);
+        return fail(error, failure == ControlPanel::NotFound ? ExitCode::NotFound : ExitCode::Failure);
 
     PanelWindow *window = panel.window();
     for (const QString &name : clicks) {
@@ -236,7 +232,7 @@ int HostCommand::show(int argc, char **argv)
             const QStringList names = window->switchNames();
             return fail(QStringLiteral("no switch named \"%1\" on the page (its switches: %2)")
                             .arg(name, names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1String(", "))),
-                        NotFound);
+                        ExitCode::NotFound);
         }
         if (!button->isEnabled())
             return fail(QStringLiteral("the switch \"%1\" is disabled; a click would change nothing").arg(name));
@@ -247,7 +243,7 @@ int HostCommand::show(int argc, char **argv)
         app.processEvents();
         if (button) {
             printLine(QStringLiteral("clicked %1: %2 -> %3")
-                          .arg(name, Cli::onOff(before), Cli::onOff(button->isChecked())));
+                          .arg(name, CliText::onOff(before), CliText::onOff(button->isChecked())));
         } else {
             printLine(QStringLiteral("clicked %1: the page closed").arg(name));
         }
@@ -265,11 +261,12 @@ int HostCommand::show(int argc, char **argv)
         const QSizeF size = window->page()->size();
         printLine(QStringLiteral("rendered %1 (%2x%3)").arg(renderPath).arg(size.width()).arg(size.height()));
     }
-    return ends ? Ok : app.exec();
+    return ends ? ExitCode::Ok : app.exec();
 }
 
-int HostCommand::serve(int argc, char **argv)
+int HostCommand::serve(Invocation &invocation)
 {
+    QString renderDirectory = invocation.value(QStringLiteral("render-dir"));
     // An activation file gives no arguments but its own: what the starter wants comes in the environment.
     if (renderDirectory.isEmpty())
         renderDirectory = qEnvironmentVariable("CONTROLPANEL_RENDER_DIR");
@@ -281,10 +278,13 @@ int HostCommand::serve(int argc, char **argv)
     if (!renderDirectory.isEmpty() && !QDir().mkpath(renderDirectory))
         return fail(QStringLiteral("cannot make the directory %1").arg(renderDirectory));
 
-    QApplication app(argc, argv);
+    QApplication app(invocation.argc(), invocation.argv());
+    const int buses = invocation.requireBuses();
+    if (buses != ExitCode::Ok)
+        return buses;
     // The window comes and goes with the pages asked for; the service stays until it is stopped.
     app.setQuitOnLastWindowClosed(false);
-    Cli::quitOnTerminationSignals();
+    TerminationSignals::quitEventLoop();
     ControlPanel panel;
     ControlPanelService service(&panel);
     QObject::connect(&service, &ControlPanelService::callFailed, [](const QString &message) { printError(message); });
@@ -295,7 +295,7 @@ int HostCommand::serve(int argc, char **argv)
                                       &error))
                 printError(error);
         }
-        printLine(method + QLatin1Char(' ') + Cli::quoted(name));
+        printLine(method + QLatin1Char(' ') + CliText::quoted(name));
     });
 
     QString error;
@@ -303,16 +303,4 @@ int HostCommand::serve(int argc, char **argv)
         return fail(error);
     printLine(QStringLiteral("serving ") + ControlPanelService::ServiceName);
     return app.exec();
-}
-
-int HostCommand::usageError(const QString &message)
-{
-    printError(message + QLatin1String("\nRun \"controlpanel --help\" for usage."));
-    return Usage;
-}
-
-int HostCommand::fail(const QString &message, int code)
-{
-    printError(message);
-    return code;
 }

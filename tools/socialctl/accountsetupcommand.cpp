@@ -1,8 +1,10 @@
 #include "accountsetupcommand.h"
 
 #include "accountstore.h"
-#include "cli.h"
+#include "clitext.h"
+#include "exitcode.h"
 #include "helper.h"
+#include "invocation.h"
 
 #include <Accounts/Account>
 #include <Accounts/Manager>
@@ -12,33 +14,12 @@
 #include <QScopedPointer>
 #include <QStandardPaths>
 
-#include <cstdio>
 
 AccountSetupCommand::AccountSetupCommand() : out(stdout) {}
 
-QString AccountSetupCommand::usage()
+int AccountSetupCommand::run(Invocation &invocation)
 {
-    return QStringLiteral(
-        "Usage: socialctl account-setup twitter|facebook [--name NAME]\n"
-        "\n"
-        "Runs the platform's account-setup flow through libsocialkit's Helper::createAccount:\n"
-        "the first account of the provider that is disabled, or whose \"social\" (Twitter) or\n"
-        "\"IM\" (Facebook) service is disabled or missing, is set up again; without one a new\n"
-        "account is created, named NAME. Then prints the provider's accounts.\n"
-        "The setup program is $ACCOUNT_SETUP_PROGRAM, else the account-setup installed with\n"
-        "the libraries (from a build tree, the one built there).\n"
-        "\n"
-        "Exit status: 0 done, 1 the provider has no account afterwards, 2 bad arguments,\n"
-        "3 no account-setup program.\n");
-}
-
-int AccountSetupCommand::run(const QStringList &args)
-{
-    if (args.isEmpty() || Cli::wantsHelp(args)) {
-        out << usage();
-        return args.isEmpty() ? Cli::Usage : Cli::Ok;
-    }
-    const QString provider = args.first();
+    const QString provider = invocation.arguments().first();
     Helper::SERVICE service;
     QString serviceType;
     if (provider == QLatin1String("twitter")) {
@@ -48,26 +29,27 @@ int AccountSetupCommand::run(const QStringList &args)
         service = Helper::FACEBOOK;
         serviceType = QStringLiteral("IM");
     } else {
-        return Cli::usageError(QStringLiteral("account-setup: no provider \"%1\"\n\n%2").arg(provider, usage()));
+        return invocation.usageError(QStringLiteral("no provider %1; twitter or facebook")
+                                         .arg(CliText::quoted(provider)));
     }
-    const QStringList options = args.mid(1);
-    if (!options.isEmpty()) {
-        if (options.size() != 2 || options.first() != QLatin1String("--name") || options.at(1).isEmpty())
-            return Cli::usageError(QStringLiteral("account-setup: takes only --name NAME\n\n") + usage());
+    if (invocation.isSet(QStringLiteral("name"))) {
+        const QString name = invocation.value(QStringLiteral("name"));
+        if (name.isEmpty())
+            return invocation.usageError(QStringLiteral("--name is empty"));
         // The setup program names a new account after this.
-        qputenv("ACCOUNT_SETUP_NAME", options.at(1).toUtf8());
+        qputenv("ACCOUNT_SETUP_NAME", name.toUtf8());
     }
 
     const QString program = AccountSetup::ProviderPluginProxy::program();
     // The flow ends at once, unseen, when the program cannot run: say so here. A bare name is run from PATH.
     if (program.contains(QLatin1Char('/')) ? !QFileInfo(program).isExecutable()
                                            : QStandardPaths::findExecutable(program).isEmpty()) {
-        std::fprintf(stderr, "socialctl: account-setup: no account-setup program at %s\n", qPrintable(program));
-        return Cli::Failure;
+        return invocation.fail(QStringLiteral("account-setup: no account-setup program at ") + program,
+                               ExitCode::Failure);
     }
 
     Helper().createAccount(service, nullptr);
-    return printAccounts(provider, serviceType) ? Cli::Ok : Cli::NoAccount;
+    return printAccounts(provider, serviceType) ? ExitCode::Ok : ExitCode::NotFound;
 }
 
 bool AccountSetupCommand::printAccounts(const QString &provider, const QString &serviceType)
@@ -81,14 +63,14 @@ bool AccountSetupCommand::printAccounts(const QString &provider, const QString &
             continue;
         any = true;
         account->selectService();
-        out << provider << " account " << id << " " << Cli::quoted(account->displayName()) << ": "
+        out << provider << " account " << id << " " << CliText::quoted(account->displayName()) << ": "
             << (account->enabled() ? "enabled" : "disabled");
         const Accounts::ServiceList services = account->services(serviceType);
         if (services.isEmpty()) {
-            out << ", no " << Cli::quoted(serviceType) << " service";
+            out << ", no " << CliText::quoted(serviceType) << " service";
         } else {
             account->selectService(services.first());
-            out << ", " << Cli::quoted(serviceType) << " service " << (account->enabled() ? "enabled" : "disabled");
+            out << ", " << CliText::quoted(serviceType) << " service " << (account->enabled() ? "enabled" : "disabled");
             account->selectService();
         }
         out << Qt::endl;

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+class Invocation;
+
 /*!
  * socialctl's "account-setup" command: the platform's account-setup flow,
  * run through libsocialkit's Helper::createAccount, and the provider's
@@ -14,10 +16,7 @@ class AccountSetupCommand
 public:
     AccountSetupCommand();
 
-    //! Runs the command with \a args (without "account-setup"); returns the exit code.
-    int run(const QStringList &args);
-
-    static QString usage();
+    int run(Invocation &invocation);
 
 private:
     //! Prints the accounts of \a provider in the store; false if it has none.

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+class Invocation;
+
 /*!
  * socialctl's "camera" verbs: a capture through libsocialkit's CaptureHelper
  * and the camera application on the session bus.
@@ -13,13 +15,9 @@ class CameraCommand
 public:
     CameraCommand();
 
-    //! Runs the verb in \a args (without "camera"); returns the exit code.
-    int run(const QStringList &args);
-
-    static QString usage();
+    int capture(Invocation &invocation);
 
 private:
-    int capture(const QStringList &args);
 
     QTextStream out;
 };

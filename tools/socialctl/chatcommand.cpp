@@ -1,50 +1,35 @@
 #include "chatcommand.h"
 
-#include "cli.h"
+#include "clitext.h"
+#include "exitcode.h"
 #include "helper.h"
+#include "invocation.h"
+#include "onewaycalls.h"
 
 #include <messagingif.h>
 
-#include <cstdio>
 
 ChatCommand::ChatCommand() : out(stdout) {}
 
-QString ChatCommand::usage()
+int ChatCommand::run(Invocation &invocation)
 {
-    return QStringLiteral(
-        "Usage: socialctl chat N\n"
-        "\n"
-        "Opens the inbox of the messaging application (\"com.brask.messaging\" on the session\n"
-        "bus) through libsocialkit's Helper::openChatApplication: showInbox(N, true), N a\n"
-        "number from 0 to 4294967295, passed on as a signed 32-bit number (4294967295\n"
-        "arrives as -1). Returns once the call has reached the application.\n"
-        "\n"
-        "Exit status: 0 done, 2 bad arguments, 3 the messaging application is neither running\n"
-        "nor startable by the bus.\n");
-}
-
-int ChatCommand::run(const QStringList &args)
-{
-    if (args.isEmpty() || Cli::wantsHelp(args)) {
-        out << usage();
-        return args.isEmpty() ? Cli::Usage : Cli::Ok;
-    }
+    const QString text = invocation.arguments().first();
     bool ok = false;
     // toUInt alone would take "+3" and " 3"; only digits are a number here.
-    const uint number = args.first().toUInt(&ok);
-    if (args.size() != 1 || !ok || args.first().isEmpty() || !args.first().at(0).isDigit())
-        return Cli::usageError(QStringLiteral("chat: takes one number from 0 to 4294967295\n\n") + usage());
+    const uint number = text.toUInt(&ok);
+    if (!ok || text.isEmpty() || !text.at(0).isDigit())
+        return invocation.usageError(QStringLiteral("N is a number from 0 to 4294967295, not %1")
+                                         .arg(CliText::quoted(text)));
 
     // The helper sends into the void without a messaging application: say so here.
     if (!MessagingIf().isValid()) {
-        std::fputs("socialctl: chat: the messaging application (com.brask.messaging) is neither running nor "
-                   "startable on the session bus\n",
-                   stderr);
-        return Cli::Failure;
+        return invocation.fail(QStringLiteral("chat: the messaging application (com.brask.messaging) is neither "
+                                              "running nor startable on the session bus"),
+                               ExitCode::Failure);
     }
     Helper().openChatApplication(number);
     // The helper does not wait for the application.
-    Cli::deliverOneWayCalls(QLatin1String(MessagingIf::DefaultService));
+    OneWayCalls::deliver(QLatin1String(MessagingIf::DefaultService));
     out << "asked the messaging application for showInbox " << int(number) << " true" << Qt::endl;
-    return Cli::Ok;
+    return ExitCode::Ok;
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+class Invocation;
+
 /*!
  * socialctl's "chat" command: the messaging application's inbox, opened
  * through libsocialkit's Helper::openChatApplication.
@@ -13,10 +15,7 @@ class ChatCommand
 public:
     ChatCommand();
 
-    //! Runs the command with \a args (without "chat"); returns the exit code.
-    int run(const QStringList &args);
-
-    static QString usage();
+    int run(Invocation &invocation);
 
 private:
     QTextStream out;

@@ -1,17 +1,18 @@
 #ifndef FACEBOOKBUSCOMMAND_H
 #define FACEBOOKBUSCOMMAND_H
 
+#include "eventlines.h"
+
 #include <QObject>
-#include <QStringList>
 #include <QTextStream>
 
-#include "cli.h"
+class Invocation;
 
 /*!
- * socialctl's Facebook bus verbs: "serve" claims the entry names through the
- * UI adapter and prints every view request that arrives, and what the client
- * application reports through the feeds adapter; "sync", "refresh" and
- * "item-seen" send one request to the client application.
+ * socialctl's "facebook" bus verbs: "serve" claims the Facebook entry names
+ * through the UI adapter and prints every view request that arrives, and the
+ * client application's reports; sync, refresh and item-seen pass one request
+ * to the client application through the feeds adapter.
  */
 class FacebookBusCommand : public QObject
 {
@@ -20,15 +21,11 @@ class FacebookBusCommand : public QObject
 public:
     explicit FacebookBusCommand(QObject *parent = nullptr);
 
-    static bool handles(const QString &verb);
-    int run(const QString &verb, const QStringList &args);
-
-    static QString usage();
+    int serve(Invocation &invocation);
+    //! sync, refresh, item-seen: the verb says which.
+    int request(Invocation &invocation);
 
 private:
-    int serve(const QStringList &args);
-    int request(const QString &verb, const QStringList &args);
-
     EventLines lines;
     QTextStream out;
 };

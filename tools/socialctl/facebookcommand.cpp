@@ -1,108 +1,36 @@
 #include "facebookcommand.h"
 
-#include "facebookbuscommand.h"
+#include "clitext.h"
+#include "exitcode.h"
 #include "fbfactorymeego.h"
 #include "fbplatformaccount.h"
+#include "invocation.h"
+#include "settingarguments.h"
+#include "signinbound.h"
+#include "socialctlverbs.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
 
 const QString DefaultServiceType = QStringLiteral("IM");
 
-// The store takes any name; these rule out options and typing slips.
-bool isKey(const QString &key)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.:/-]*$"));
-    return pattern.match(key).hasMatch();
-}
-
-bool checkKeys(const QStringList &keys)
-{
-    for (const QString &key : keys) {
-        if (!isKey(key)) {
-            Cli::usageError(QStringLiteral("facebook: \"%1\" is not a setting name\n").arg(key));
-            return false;
-        }
-    }
-    return true;
-}
-
 }
 
 FacebookCommand::FacebookCommand(QObject *parent) : QObject(parent), out(stdout), err(stderr) {}
-
-QString FacebookCommand::usage()
-{
-    return QStringLiteral(
-        "Usage: socialctl facebook <verb> [arguments]\n"
-        "\n"
-        "The Facebook account of the account store and the Facebook client's bus\n"
-        "surfaces, through libfblink.\n"
-        "\n"
-        "Verbs:\n"
-        "  status               whether there is an account, its id, display name, whether it is\n"
-        "                       enabled and whether its \"IM\" service is\n"
-        "  get KEY...           print boolean settings (an absent key reads as true)\n"
-        "  set KEY=VALUE...     write boolean settings; VALUE is true/false, on/off, yes/no or 1/0\n"
-        "  watch [--count N] [KEY...]\n"
-        "                       print account events and changes of KEY..., one line each as it\n"
-        "                       arrives, until interrupted (or after N lines)\n"
-        "  services enable|disable [TYPE]\n"
-        "                       enable or disable the account's service of TYPE (default IM)\n"
-        "  login [--renew] [--no-interaction] [--api-key K] [--secret-key S]\n"
-        "                       sign in through the sign-on daemon and print the outcome, the\n"
-        "                       token masked; --renew asks for a fresh token, --no-interaction\n"
-        "                       allows no user interaction\n"
-        "  logout               delete the account from the store and wait until the store\n"
-        "                       reports it gone\n"
-        "%1"
-        "\n"
-        "KEY is any boolean setting of the account, e.g. fb-notif-msg.\n"
-        "Exit status: 0 done, 1 no Facebook account, 2 bad arguments, 3 failed.\n")
-        .arg(FacebookBusCommand::usage());
-}
-
-int FacebookCommand::run(const QStringList &args)
-{
-    const QString verb = args.value(0);
-    const QStringList rest = args.mid(1);
-    if (verb.isEmpty() || Cli::wantsHelp(args)) {
-        out << usage();
-        return verb.isEmpty() ? Cli::Usage : Cli::Ok;
-    }
-    if (verb == QLatin1String("status") && rest.isEmpty())
-        return status();
-    if (verb == QLatin1String("get") && !rest.isEmpty())
-        return get(rest);
-    if (verb == QLatin1String("set") && !rest.isEmpty())
-        return set(rest);
-    if (verb == QLatin1String("watch"))
-        return watch(rest);
-    if (verb == QLatin1String("services") && !rest.isEmpty() && rest.size() <= 2)
-        return services(rest);
-    if (verb == QLatin1String("login"))
-        return login(rest);
-    if (verb == QLatin1String("logout") && rest.isEmpty())
-        return logout();
-    if (FacebookBusCommand::handles(verb))
-        return FacebookBusCommand().run(verb, rest);
-    return Cli::usageError(QStringLiteral("facebook: bad verb or arguments: %1\n\n%2")
-                               .arg(args.join(QLatin1Char(' ')), usage()));
-}
 
 FbPlatform::FbPlatformAccount *FacebookCommand::adapter()
 {
     return FbMeego::FbFactoryMeego::getInstance()->getAccountAdapter();
 }
 
-FbPlatform::FbPlatformAccount *FacebookCommand::requireAccount()
+FbPlatform::FbPlatformAccount *FacebookCommand::requireAccount(const Invocation &invocation)
 {
     FbPlatform::FbPlatformAccount *account = adapter();
     if (!account->hasValidAccount()) {
-        err << "socialctl: there is no Facebook account in the account store" << Qt::endl;
+        invocation.fail(QStringLiteral("there is no Facebook account in the account store"), ExitCode::NotFound);
         return nullptr;
     }
     return account;
@@ -114,130 +42,118 @@ void FacebookCommand::finish(int code)
     QCoreApplication::exit(code);
 }
 
-int FacebookCommand::status()
+int FacebookCommand::status(Invocation &invocation)
 {
-    FbPlatform::FbPlatformAccount *account = requireAccount();
-    if (!account) {
-        out << "Facebook account: none\n";
-        return Cli::NoAccount;
-    }
+    FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
+    if (!account)
+        return ExitCode::NotFound;
     out << "Facebook account: " << account->accountName() << " (id " << account->accountId() << ")\n"
-        << "  enabled:     " << Cli::onOff(account->isAccountEnabled()) << "\n"
-        << "  IM service:  " << Cli::onOff(account->isServiceEnabled(DefaultServiceType)) << "\n";
-    return Cli::Ok;
+        << "  enabled:     " << CliText::onOff(account->isAccountEnabled()) << "\n"
+        << "  IM service:  " << CliText::onOff(account->isServiceEnabled(DefaultServiceType)) << "\n";
+    return ExitCode::Ok;
 }
 
-int FacebookCommand::get(const QStringList &keys)
+int FacebookCommand::get(Invocation &invocation)
 {
-    if (!checkKeys(keys))
-        return Cli::Usage;
-    FbPlatform::FbPlatformAccount *account = requireAccount();
+    const QStringList keys = invocation.arguments();
+    if (!SettingArguments::checkKeys(invocation, keys, SocialctlVerbs::facebookKeys()))
+        return ExitCode::Usage;
+    FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return Cli::NoAccount;
+        return ExitCode::NotFound;
     const QMap<QString, bool> settings = account->getSettings(keys);
     for (const QString &key : keys)
-        out << key << "=" << Cli::trueFalse(settings.value(key)) << "\n";
-    return Cli::Ok;
+        out << key << "=" << CliText::trueFalse(settings.value(key)) << "\n";
+    return ExitCode::Ok;
 }
 
-int FacebookCommand::set(const QStringList &assignments)
+int FacebookCommand::set(Invocation &invocation)
 {
     QMap<QString, bool> settings;
-    QString bad;
-    if (!Cli::parseAssignments(assignments, &settings, &bad))
-        return Cli::usageError(QStringLiteral("facebook set: expected KEY=VALUE with VALUE true or false, got \"%1\"\n")
-                                   .arg(bad));
-    if (!checkKeys(settings.keys()))
-        return Cli::Usage;
-    FbPlatform::FbPlatformAccount *account = requireAccount();
+    if (!SettingArguments::parseAssignments(invocation, invocation.arguments(), SocialctlVerbs::facebookKeys(),
+                                            &settings))
+        return ExitCode::Usage;
+    FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return Cli::NoAccount;
+        return ExitCode::NotFound;
     account->setSettings(settings);
     for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
-        out << it.key() << "=" << Cli::trueFalse(it.value()) << "\n";
-    return Cli::Ok;
+        out << it.key() << "=" << CliText::trueFalse(it.value()) << "\n";
+    return ExitCode::Ok;
 }
 
-int FacebookCommand::watch(const QStringList &args)
+int FacebookCommand::watch(Invocation &invocation)
 {
-    QStringList keys = args;
+    const QStringList keys = invocation.arguments();
     int count = 0;
-    if (!Cli::takeCount(&keys, &count))
-        return Cli::usageError(QStringLiteral("facebook watch: --count needs a positive number\n"));
-    if (!checkKeys(keys))
-        return Cli::Usage;
+    if (!invocation.positiveNumber(QStringLiteral("count"), &count)
+        || !SettingArguments::checkKeys(invocation, keys, SocialctlVerbs::facebookKeys()))
+        return ExitCode::Usage;
     events.setLimit(count);
 
     using Account = FbPlatform::FbPlatformAccount;
     Account *account = adapter();
-    connect(account, &Account::accountAdded, this,
-            [this, account] { events.print(QStringLiteral("accountAdded ") + Cli::quoted(account->accountName())); });
+    connect(account, &Account::accountAdded, this, [this, account] {
+        events.print(QStringLiteral("accountAdded ") + CliText::quoted(account->accountName()));
+    });
     connect(account, &Account::accountRemoved, this, [this] { events.print(QStringLiteral("accountRemoved")); });
     connect(account, &Account::accountEnabled, this, [this] { events.print(QStringLiteral("accountEnabled")); });
     connect(account, &Account::accountDisabled, this, [this] { events.print(QStringLiteral("accountDisabled")); });
-    connect(account, &Account::serviceEnabled, this,
-            [this](const QString &type) { events.print(QStringLiteral("serviceEnabled ") + Cli::quoted(type)); });
-    connect(account, &Account::serviceDisabled, this,
-            [this](const QString &type) { events.print(QStringLiteral("serviceDisabled ") + Cli::quoted(type)); });
+    connect(account, &Account::serviceEnabled, this, [this](const QString &type) {
+        events.print(QStringLiteral("serviceEnabled ") + CliText::quoted(type));
+    });
+    connect(account, &Account::serviceDisabled, this, [this](const QString &type) {
+        events.print(QStringLiteral("serviceDisabled ") + CliText::quoted(type));
+    });
     connect(account, &Account::settingsChanged, this, [this](const QString &key, const bool &value) {
-        events.print(QStringLiteral("settingsChanged %1 %2").arg(key, Cli::trueFalse(value)));
+        events.print(QStringLiteral("settingsChanged %1 %2").arg(key, CliText::trueFalse(value)));
     });
     // Without an account the keys are watched on the one that is created.
     account->setSettingsListener(keys);
 
     // Before the first line: whoever reads it may interrupt at once.
-    Cli::quitOnTerminationSignals();
+    TerminationSignals::quitEventLoop();
     out << "watching the Facebook account "
-        << (account->hasValidAccount() ? Cli::quoted(account->accountName()) : QStringLiteral("(none yet)"))
+        << (account->hasValidAccount() ? CliText::quoted(account->accountName()) : QStringLiteral("(none yet)"))
         << "; keys: " << (keys.isEmpty() ? QStringLiteral("none") : keys.join(QStringLiteral(", "))) << Qt::endl;
     return QCoreApplication::exec();
 }
 
-int FacebookCommand::services(const QStringList &args)
+int FacebookCommand::services(Invocation &invocation)
 {
-    const QString action = args.value(0);
-    const QString type = args.value(1, DefaultServiceType);
-    if ((action != QLatin1String("enable") && action != QLatin1String("disable")) || type.isEmpty())
-        return Cli::usageError(QStringLiteral("facebook services: expected enable|disable [TYPE]\n"));
-    FbPlatform::FbPlatformAccount *account = requireAccount();
+    const QString action = invocation.arguments().value(0);
+    const QString type = invocation.arguments().value(1, DefaultServiceType);
+    if (action != QLatin1String("enable") && action != QLatin1String("disable"))
+        return invocation.usageError(QStringLiteral("expected enable or disable, not %1").arg(CliText::quoted(action)));
+    if (type.isEmpty())
+        return invocation.usageError(QStringLiteral("TYPE is empty"));
+    FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return Cli::NoAccount;
+        return ExitCode::NotFound;
     const bool enable = action == QLatin1String("enable");
     const bool done = enable ? account->enableService(type) : account->disableService(type);
-    out << (enable ? "enableService " : "disableService ") << Cli::quoted(type) << ": " << Cli::trueFalse(done)
-        << Qt::endl;
     if (!done)
-        err << "socialctl: the Facebook account has no service of type " << Cli::quoted(type) << Qt::endl;
-    return done ? Cli::Ok : Cli::Failure;
+        return invocation.fail(QStringLiteral("the Facebook account has no service of type %1")
+                                   .arg(CliText::quoted(type)),
+                               ExitCode::Failure);
+    out << (enable ? "enableService " : "disableService ") << CliText::quoted(type) << ": true" << Qt::endl;
+    return ExitCode::Ok;
 }
 
-int FacebookCommand::login(const QStringList &args)
+int FacebookCommand::login(Invocation &invocation)
 {
-    bool renew = false;
-    bool noInteraction = false;
-    QString apiKey;
-    QString secretKey;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QLatin1String("--renew")) {
-            renew = true;
-        } else if (arg == QLatin1String("--no-interaction")) {
-            noInteraction = true;
-        } else if ((arg == QLatin1String("--api-key") || arg == QLatin1String("--secret-key")) && i + 1 < args.size()) {
-            (arg == QLatin1String("--api-key") ? apiKey : secretKey) = args.at(++i);
-        } else {
-            return Cli::usageError(QStringLiteral("facebook login: unexpected \"%1\"\n").arg(arg));
-        }
-    }
-    FbPlatform::FbPlatformAccount *account = requireAccount();
+    FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return Cli::NoAccount;
+        return ExitCode::NotFound;
     connect(account, &FbPlatform::FbPlatformAccount::loginResponse, this, &FacebookCommand::onLoginResponse);
-    connect(account, &FbPlatform::FbPlatformAccount::logOutFailed, this, [this] {
-        err << "socialctl: sign-in failed: the sign-on daemon could not sign out" << Qt::endl;
-        finish(Cli::Failure);
+    connect(account, &FbPlatform::FbPlatformAccount::logOutFailed, this, [this, &invocation] {
+        finish(invocation.fail(QStringLiteral("sign-in failed: the sign-on daemon could not sign out"),
+                               ExitCode::Failure));
     });
-    account->login(apiKey, QString(), secretKey, renew, noInteraction);
+    err << SignInBound::waitingLine(QStringLiteral("Facebook"), account->accountName(), "FBLINK_SIGNIN_TIMEOUT_MS")
+        << Qt::endl;
+    account->login(invocation.value(QStringLiteral("api-key")), QString(), invocation.value(QStringLiteral("secret-key")),
+                   invocation.isSet(QStringLiteral("renew")), invocation.isSet(QStringLiteral("no-interaction")));
     // A failure may be reported before login() returns.
     return exitCode >= 0 ? exitCode : QCoreApplication::exec();
 }
@@ -248,29 +164,28 @@ void FacebookCommand::onLoginResponse(const QString &token, bool ok)
     if (!ok) {
         err << "socialctl: sign-in failed" << (account->userCanceledLogin() ? ": user cancelled" : "")
             << " (-v shows the library's reasons)" << Qt::endl;
-        finish(Cli::Failure);
+        finish(ExitCode::Failure);
         return;
     }
-    out << "signed in to Facebook as " << Cli::quoted(account->accountName()) << "\n"
-        << "  access token: " << Cli::masked(token) << Qt::endl;
-    finish(Cli::Ok);
+    out << "signed in to Facebook as " << CliText::quoted(account->accountName()) << "\n"
+        << "  access token: " << CliText::masked(token) << Qt::endl;
+    finish(ExitCode::Ok);
 }
 
-int FacebookCommand::logout()
+int FacebookCommand::logout(Invocation &invocation)
 {
-    FbPlatform::FbPlatformAccount *account = requireAccount();
+    FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return Cli::NoAccount;
-    out << "deleting the Facebook account " << Cli::quoted(account->accountName()) << " (id "
+        return ExitCode::NotFound;
+    out << "deleting the Facebook account " << CliText::quoted(account->accountName()) << " (id "
         << account->accountId() << ")" << Qt::endl;
     connect(account, &FbPlatform::FbPlatformAccount::accountRemoved, this, [this] {
         out << "accountRemoved" << Qt::endl;
-        finish(Cli::Ok);
+        finish(ExitCode::Ok);
     });
     // The store reports the removal within moments; this is a guard, not a wait.
-    QTimer::singleShot(10000, this, [this] {
-        err << "socialctl: the account store did not report the removal" << Qt::endl;
-        finish(Cli::Failure);
+    QTimer::singleShot(10000, this, [this, &invocation] {
+        finish(invocation.fail(QStringLiteral("the account store did not report the removal"), ExitCode::Failure));
     });
     account->logOut();
     return exitCode >= 0 ? exitCode : QCoreApplication::exec();

@@ -1,20 +1,22 @@
 #ifndef FACEBOOKCOMMAND_H
 #define FACEBOOKCOMMAND_H
 
+#include "eventlines.h"
+
 #include <QObject>
-#include <QStringList>
 #include <QTextStream>
 
-#include "cli.h"
+class Invocation;
 
 namespace FbPlatform {
 class FbPlatformAccount;
 }
 
 /*!
- * socialctl's "facebook" account verbs: the Facebook account's status, its
- * boolean settings and services, a watch that prints what the account
- * adapter signals, sign-in and sign-out. The bus verbs are FacebookBusCommand's.
+ * socialctl's "facebook" account verbs, through the library's factory: the
+ * account's status, boolean settings and services, a watch that prints what
+ * the account adapter signals, sign-in and removal. The bus verbs are
+ * FacebookBusCommand's.
  */
 class FacebookCommand : public QObject
 {
@@ -23,21 +25,17 @@ class FacebookCommand : public QObject
 public:
     explicit FacebookCommand(QObject *parent = nullptr);
 
-    //! Runs the verb in \a args (without "facebook"); returns the exit code.
-    int run(const QStringList &args);
-
-    static QString usage();
+    int status(Invocation &invocation);
+    int get(Invocation &invocation);
+    int set(Invocation &invocation);
+    int watch(Invocation &invocation);
+    int services(Invocation &invocation);
+    int login(Invocation &invocation);
+    int logout(Invocation &invocation);
 
 private:
-    int status();
-    int get(const QStringList &keys);
-    int set(const QStringList &assignments);
-    int watch(const QStringList &args);
-    int services(const QStringList &args);
-    int login(const QStringList &args);
-    int logout();
     FbPlatform::FbPlatformAccount *adapter();
-    FbPlatform::FbPlatformAccount *requireAccount();
+    FbPlatform::FbPlatformAccount *requireAccount(const Invocation &invocation);
     void onLoginResponse(const QString &token, bool ok);
     void finish(int code);
 

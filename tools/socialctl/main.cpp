@@ -1,91 +1,66 @@
-#include "accountsetupcommand.h"
-#include "cameracommand.h"
-#include "chatcommand.h"
-#include "cli.h"
+// socialctl: the account verbs of both services run here; the others run in
+// the helper program, so that these load only the two libraries they use.
+#include "commandline.h"
+#include "facebookbuscommand.h"
 #include "facebookcommand.h"
-#include "nfccommand.h"
-#include "picturecommand.h"
-#include "sandboxcommand.h"
-#include "settingscommand.h"
-#include "timercommand.h"
+#include "socialctlverbs.h"
+#include "twitterbuscommand.h"
 #include "twittercommand.h"
 
+#include <installlayout.h>
+
 #include <QCoreApplication>
-#include <QLoggingCategory>
-
-#include <cstdio>
-
-namespace {
-
-const char Usage[] =
-    "Usage: socialctl [-v] <command> [arguments]\n"
-    "\n"
-    "Uses the social integration libraries from the command line, on your session bus\n"
-    "and account store, or on private ones inside \"socialctl sandbox\".\n"
-    "\n"
-    "Commands:\n"
-    "  twitter VERB      the Twitter account, its settings and sign-in, the entry names,\n"
-    "                    requests to the client daemon\n"
-    "  facebook VERB     the Facebook account, its settings, services and sign-in, the entry\n"
-    "                    names, requests to the client application\n"
-    "  picture VERB      the orientation pictures record, sample photos\n"
-    "  camera VERB       a capture through the camera application\n"
-    "  nfc VERB          exchange user ids with a phone in range, bring devices of the NFC\n"
-    "                    field into range and apart, answer the NFC daemon's share requests\n"
-    "  timer MIN MAX [--count N]\n"
-    "                    wake up every MIN to MAX seconds, aligned with other timers\n"
-    "  settings open VIEW\n"
-    "                    open a control-panel page: events-feed, facebook-notifications,\n"
-    "                    events-category\n"
-    "  account-setup twitter|facebook [--name NAME]\n"
-    "                    run the account-setup flow, print the provider's accounts\n"
-    "  chat N            open the messaging application's inbox\n"
-    "  sandbox [-- COMMAND]\n"
-    "                    run COMMAND in a private bus and account store\n"
-    "\n"
-    "  -v, --verbose   show the libraries' debug output\n"
-    "Each command has --help.\n";
-
-}
+#include <QDir>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    CommandLine commandLine(QStringLiteral("socialctl"), QStringLiteral(SOCIAL_VERSION),
+                            QStringLiteral("Uses the social integration libraries from the command line, on your "
+                                           "session bus\nand account store, or on private ones inside "
+                                           "\"socialctl sandbox\"."));
+    SocialctlVerbs::describe(&commandLine);
 
-    if (!args.isEmpty() && (args.first() == QLatin1String("-v") || args.first() == QLatin1String("--verbose")))
-        args.removeFirst();
-    else
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    TwitterCommand twitter;
+    TwitterBusCommand twitterBus;
+    FacebookCommand facebook;
+    FacebookBusCommand facebookBus;
+    const struct {
+        const char *verb;
+        CommandLine::Handler handler;
+    } handlers[] = {
+        {"twitter status", [&](Invocation &i) { return twitter.status(i); }},
+        {"twitter get", [&](Invocation &i) { return twitter.get(i); }},
+        {"twitter set", [&](Invocation &i) { return twitter.set(i); }},
+        {"twitter watch", [&](Invocation &i) { return twitter.watch(i); }},
+        {"twitter login", [&](Invocation &i) { return twitter.login(i); }},
+        {"twitter logout", [&](Invocation &i) { return twitter.logout(i); }},
+        {"twitter serve", [&](Invocation &i) { return twitterBus.serve(i); }},
+        {"twitter refresh", [&](Invocation &i) { return twitterBus.request(i); }},
+        {"twitter delete-tweet", [&](Invocation &i) { return twitterBus.request(i); }},
+        {"twitter clear-mentions", [&](Invocation &i) { return twitterBus.request(i); }},
+        {"twitter clear-messages", [&](Invocation &i) { return twitterBus.request(i); }},
+        {"twitter suspend", [&](Invocation &i) { return twitterBus.request(i); }},
+        {"twitter last-id", [&](Invocation &i) { return twitterBus.request(i); }},
+        {"facebook status", [&](Invocation &i) { return facebook.status(i); }},
+        {"facebook get", [&](Invocation &i) { return facebook.get(i); }},
+        {"facebook set", [&](Invocation &i) { return facebook.set(i); }},
+        {"facebook watch", [&](Invocation &i) { return facebook.watch(i); }},
+        {"facebook login", [&](Invocation &i) { return facebook.login(i); }},
+        {"facebook logout", [&](Invocation &i) { return facebook.logout(i); }},
+        {"facebook services", [&](Invocation &i) { return facebook.services(i); }},
+        {"facebook serve", [&](Invocation &i) { return facebookBus.serve(i); }},
+        {"facebook refresh", [&](Invocation &i) { return facebookBus.request(i); }},
+        {"facebook sync", [&](Invocation &i) { return facebookBus.request(i); }},
+        {"facebook item-seen", [&](Invocation &i) { return facebookBus.request(i); }},
+    };
+    for (const auto &row : handlers)
+        commandLine.setHandler(QLatin1String(row.verb), row.handler);
 
-    const QString command = args.value(0);
-    if (command == QLatin1String("twitter")) {
-        TwitterCommand twitter;
-        return twitter.run(args.mid(1));
-    }
-    if (command == QLatin1String("facebook")) {
-        FacebookCommand facebook;
-        return facebook.run(args.mid(1));
-    }
-    if (command == QLatin1String("picture"))
-        return PictureCommand().run(args.mid(1));
-    if (command == QLatin1String("camera"))
-        return CameraCommand().run(args.mid(1));
-    if (command == QLatin1String("nfc"))
-        return NfcCommand().run(args.mid(1));
-    if (command == QLatin1String("timer"))
-        return TimerCommand().run(args.mid(1));
-    if (command == QLatin1String("settings"))
-        return SettingsCommand().run(args.mid(1));
-    if (command == QLatin1String("account-setup"))
-        return AccountSetupCommand().run(args.mid(1));
-    if (command == QLatin1String("chat"))
-        return ChatCommand().run(args.mid(1));
-    if (command == QLatin1String("sandbox"))
-        return SandboxCommand::run(args.mid(1));
-    if (command.isEmpty() || Cli::wantsHelp({command})) {
-        std::fputs(Usage, stdout);
-        return command.isEmpty() ? Cli::Usage : Cli::Ok;
-    }
-    return Cli::usageError(QStringLiteral("unknown command \"%1\"\n\n%2").arg(command, QLatin1String(Usage)));
+    commandLine.setHelperProgram(QLatin1String(SocialctlVerbs::HelperProgram),
+                                 InstallLayout::ofProgram().helperPath(QLatin1String(SocialctlVerbs::HelperProgram),
+                                                                       QStringLiteral(SOCIALCTL_HELPER)));
+    // The sandbox puts this program first on its PATH.
+    qputenv("SOCIALCTL_PROGRAM", QFile::encodeName(QCoreApplication::applicationFilePath()));
+    return commandLine.run(argc, argv);
 }

@@ -1,7 +1,7 @@
 #ifndef NFCCOMMAND_H
 #define NFCCOMMAND_H
 
-#include "cli.h"
+#include "eventlines.h"
 
 #include <QList>
 #include <QObject>
@@ -10,6 +10,8 @@
 #include <QUrl>
 
 class NfcSharingClient;
+
+class Invocation;
 
 /*!
  * socialctl's "nfc" verbs: exchanging user ids with a phone in range, the
@@ -23,10 +25,11 @@ class NfcCommand : public QObject
 public:
     explicit NfcCommand(QObject *parent = nullptr);
 
-    //! Runs the verb in \a args (without "nfc"); returns the exit code.
-    int run(const QStringList &args);
-
-    static QString usage();
+    int exchange(Invocation &invocation);
+    int touch(Invocation &invocation);
+    int apart(Invocation &invocation);
+    int devices(Invocation &invocation);
+    int share(Invocation &invocation);
 
 private Q_SLOTS:
     void onPrepareToShare();
@@ -35,10 +38,6 @@ private Q_SLOTS:
     void onSharingCancelled();
 
 private:
-    int exchange(QStringList args);
-    int move(const QString &verb, const QStringList &args);
-    int devices();
-    int share(QStringList args);
     //! Answers a request for the items: "Share" with ours, or "NothingToShare" without.
     void answerItems(const QString &request);
 
@@ -46,7 +45,6 @@ private:
     QList<QUrl> items;
     EventLines lines;
     QTextStream out;
-    QTextStream err;
 };
 
 #endif

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+class Invocation;
+
 /*!
  * socialctl's "picture" verbs: the orientation pictures record, through
  * libsocialkit's PictureHelper, and sample photos to try it on.
@@ -13,17 +15,12 @@ class PictureCommand
 public:
     PictureCommand();
 
-    //! Runs the verb in \a args (without "picture"); returns the exit code.
-    int run(const QStringList &args);
-
-    static QString usage();
+    int orientation(Invocation &invocation);
+    int sample(Invocation &invocation);
 
 private:
-    int orientation(const QStringList &files);
-    int sample(const QStringList &args);
 
     QTextStream out;
-    QTextStream err;
 };
 
 #endif

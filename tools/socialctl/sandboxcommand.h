@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class Invocation;
 class Sandbox;
 
 /*!
@@ -15,9 +16,7 @@ class Sandbox;
 class SandboxCommand
 {
 public:
-    //! Runs the verb with \a args (without "sandbox"); returns the exit code.
-    static int run(const QStringList &args);
-    static QString usage();
+    static int run(Invocation &invocation);
 
 private:
     static bool seedAccounts(QString *summary);

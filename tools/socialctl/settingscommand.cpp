@@ -1,11 +1,12 @@
 #include "settingscommand.h"
 
-#include "cli.h"
+#include "clitext.h"
+#include "exitcode.h"
 #include "helper.h"
+#include "invocation.h"
 
 #include <duicontrolpanelif.h>
 
-#include <cstdio>
 
 namespace {
 
@@ -25,53 +26,24 @@ const View Views[] = {
 
 SettingsCommand::SettingsCommand() : out(stdout) {}
 
-QString SettingsCommand::usage()
+int SettingsCommand::open(Invocation &invocation)
 {
-    return QStringLiteral(
-        "Usage: socialctl settings open VIEW\n"
-        "\n"
-        "Opens a page of the control panel (\"com.brask.ControlPanel\" on the session bus)\n"
-        "through libsocialkit's Helper::openSettings, and prints what the control panel was\n"
-        "asked for. VIEW is a name or its number:\n"
-        "  events-feed              0   the events-feed settings category\n"
-        "  facebook-notifications   1   the Facebook notification settings page\n"
-        "  events-category         10   the events-feed settings category, as 0\n"
-        "\n"
-        "Exit status: 0 done, 2 bad arguments, 3 the control panel is neither running nor\n"
-        "startable by the bus.\n");
-}
-
-int SettingsCommand::run(const QStringList &args)
-{
-    const QString verb = args.value(0);
-    if (verb.isEmpty() || Cli::wantsHelp(args)) {
-        out << usage();
-        return verb.isEmpty() ? Cli::Usage : Cli::Ok;
-    }
-    if (verb == QLatin1String("open") && args.size() == 2)
-        return open(args.at(1));
-    return Cli::usageError(QStringLiteral("settings: bad verb or arguments: %1\n\n%2")
-                               .arg(args.join(QLatin1Char(' ')), usage()));
-}
-
-int SettingsCommand::open(const QString &viewText)
-{
+    const QString viewText = invocation.arguments().first();
     const View *view = nullptr;
     for (const View &candidate : Views) {
         if (viewText == QLatin1String(candidate.name) || viewText == QString::number(candidate.value))
             view = &candidate;
     }
     if (!view)
-        return Cli::usageError(QStringLiteral("settings: no view \"%1\"\n\n%2").arg(viewText, usage()));
+        return invocation.usageError(QStringLiteral("no view %1").arg(CliText::quoted(viewText)));
 
     // The helper opens nothing, silently, without a control panel: say so here.
     if (!DuiControlPanelIf().isValid()) {
-        std::fputs("socialctl: settings: the control panel (com.brask.ControlPanel) is neither running nor "
-                   "startable on the session bus\n",
-                   stderr);
-        return Cli::Failure;
+        return invocation.fail(QStringLiteral("settings: the control panel (com.brask.ControlPanel) is neither "
+                                              "running nor startable on the session bus"),
+                               ExitCode::Failure);
     }
     Helper().openSettings(view->value);
     out << "asked the control panel for " << view->call << Qt::endl;
-    return Cli::Ok;
+    return ExitCode::Ok;
 }

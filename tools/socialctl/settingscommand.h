@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+class Invocation;
+
 /*!
  * socialctl's "settings" verbs: control-panel pages opened through
  * libsocialkit's Helper::openSettings.
@@ -13,13 +15,9 @@ class SettingsCommand
 public:
     SettingsCommand();
 
-    //! Runs the verb in \a args (without "settings"); returns the exit code.
-    int run(const QStringList &args);
-
-    static QString usage();
+    int open(Invocation &invocation);
 
 private:
-    int open(const QString &view);
 
     QTextStream out;
 };

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QStringList>
 
-#include "cli.h"
+#include "eventlines.h"
+
+class Invocation;
 
 /*!
  * socialctl's "timer" command: runs a SyncTimer with a window and prints the
@@ -15,9 +17,7 @@ class TimerCommand : public QObject
     Q_OBJECT
 
 public:
-    //! Runs the command with \a args (without "timer"); returns the exit code.
-    int run(const QStringList &args);
-    static QString usage();
+    int run(Invocation &invocation);
 
 private Q_SLOTS:
     void onTimeout();

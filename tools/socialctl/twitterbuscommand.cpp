@@ -1,6 +1,11 @@
 #include "twitterbuscommand.h"
 
-#include "cli.h"
+#include "clitext.h"
+#include "entrynames.h"
+#include "exitcode.h"
+#include "invocation.h"
+#include "onewaycalls.h"
+#include "terminationsignals.h"
 #include "twentryservices.h"
 #include "twfactorymeego.h"
 #include "twfeedsmeego.h"
@@ -23,26 +28,24 @@ QStringList entryNames()
 
 TwitterBusCommand::TwitterBusCommand(QObject *parent) : QObject(parent), out(stdout) {}
 
-QString TwitterBusCommand::usage()
+int TwitterBusCommand::serve(Invocation &invocation)
 {
-    return QStringLiteral(
-        "  serve [--count N]    claim the Twitter entry names on the session bus (those not taken\n"
-        "                       already) and print every view request that arrives, until\n"
-        "                       interrupted (or after N)\n"
-        "  request REQUEST      send one request to the Twitter client daemon, after its start\n"
-        "                       script (TWLINK_DAEMON_START_SCRIPT substitutes the script):\n"
-        "                       refresh | delete-tweet ID | clear-mentions | clear-messages |\n"
-        "                       suspend on|off | last-id ID\n");
-}
-
-int TwitterBusCommand::serve(const QStringList &args)
-{
-    QStringList rest = args;
     int count = 0;
-    if (!Cli::takeCount(&rest, &count) || !rest.isEmpty())
-        return Cli::usageError(QStringLiteral("twitter serve: expected [--count N] with N > 0\n"));
+    if (!invocation.positiveNumber(QStringLiteral("count"), &count))
+        return ExitCode::Usage;
     lines.setLimit(count);
-    Cli::quitOnTerminationSignals();
+    TerminationSignals::quitEventLoop();
+
+    const EntryNames names(entryNames());
+    if (names.takenByOthers().size() == entryNames().size()) {
+        if (!invocation.isSet(QStringLiteral("wait")))
+            return invocation.fail(QStringLiteral("twitter serve: another process owns every Twitter entry name; "
+                                                  "--wait waits for one to come free"),
+                                   ExitCode::Failure);
+        out << "waiting: another process owns every Twitter entry name" << Qt::endl;
+        names.waitForOneFree();
+    }
+
     TwPlatform::TwPlatformUi *ui = TwMeego::TwFactoryMeego::getInstance()->getUiAdapter();
     connect(ui, SIGNAL(showFeedItem(QString)), this, SLOT(onShowFeedItem(QString)));
     connect(ui, SIGNAL(showProfile(QString)), this, SLOT(onShowProfile(QString)));
@@ -52,68 +55,63 @@ int TwitterBusCommand::serve(const QStringList &args)
     connect(ui, SIGNAL(showMentions()), this, SLOT(onShowMentions()));
     connect(ui, SIGNAL(showMention(QString)), this, SLOT(onShowMention(QString)));
 
-    Cli::printServedNames(out, entryNames(), QStringLiteral("Twitter entry names"));
+    if (names.printServed(out, QStringLiteral("Twitter entry names")) == 0 && !invocation.isSet(QStringLiteral("wait")))
+        return invocation.fail(QStringLiteral("twitter serve: no Twitter entry name could be claimed"),
+                               ExitCode::Failure);
     const int code = QCoreApplication::exec();
     delete TwMeego::TwFactoryMeego::getInstance();
     return code;
 }
 
-int TwitterBusCommand::request(const QStringList &args)
+int TwitterBusCommand::request(Invocation &invocation)
 {
-    const QString request = args.value(0);
-    const QString argument = args.value(1);
-    const bool hasArgument = args.size() == 2;
+    const QString verb = invocation.verb().name.section(QLatin1Char(' '), 1);
+    const QString argument = invocation.arguments().value(0);
     TwMeego::TwFactoryMeego *factory = TwMeego::TwFactoryMeego::getInstance();
 
     QString sent;
-    if (request == QLatin1String("refresh") && args.size() == 1) {
+    if (verb == QLatin1String("refresh")) {
         factory->getFeedsAdapter()->refreshedNewsFeed();
         sent = QStringLiteral("refreshEventFeed");
-    } else if (request == QLatin1String("delete-tweet") && hasArgument) {
+    } else if (verb == QLatin1String("delete-tweet")) {
         // Not part of the platform-neutral interface: only the concrete adapter has it.
         static_cast<TwMeego::TwFeedsMeego *>(factory->getFeedsAdapter())->deleteTweetFromNewsFeed(argument);
-        sent = QStringLiteral("deleteTweet ") + Cli::quoted(argument);
-    } else if (request == QLatin1String("clear-mentions") && args.size() == 1) {
+        sent = QStringLiteral("deleteTweet ") + CliText::quoted(argument);
+    } else if (verb == QLatin1String("clear-mentions")) {
         factory->getNotificationsAdapter()->clearMentionNotifications();
         sent = QStringLiteral("clearMentionNotifications");
-    } else if (request == QLatin1String("clear-messages") && args.size() == 1) {
+    } else if (verb == QLatin1String("clear-messages")) {
         factory->getNotificationsAdapter()->clearMessageNotifications();
         sent = QStringLiteral("clearMessageNotifications");
-    } else if (request == QLatin1String("suspend") && hasArgument) {
+    } else if (verb == QLatin1String("suspend")) {
         bool ok = false;
-        const bool suspend = Cli::parseBool(argument, &ok);
+        const bool suspend = CliText::parseBool(argument, &ok);
         if (!ok)
-            return Cli::usageError(QStringLiteral("twitter request suspend: expected on or off\n"));
+            return invocation.usageError(QStringLiteral("expected on or off, not %1").arg(CliText::quoted(argument)));
         factory->getNotificationsAdapter()->suspendNotifications(suspend);
-        sent = QStringLiteral("suspendNotifications ") + (suspend ? "true" : "false");
-    } else if (request == QLatin1String("last-id") && hasArgument) {
+        sent = QStringLiteral("suspendNotifications ") + CliText::trueFalse(suspend);
+    } else if (verb == QLatin1String("last-id")) {
         factory->getNotificationsAdapter()->updateLastId(argument);
-        sent = QStringLiteral("updateLastId ") + Cli::quoted(argument);
+        sent = QStringLiteral("updateLastId ") + CliText::quoted(argument);
     } else {
-        return Cli::usageError(QStringLiteral("twitter request: bad request: %1\n\n%2")
-                                   .arg(args.join(QLatin1Char(' ')), usage()));
+        Q_UNREACHABLE();
     }
 
     // The library sends without waiting for the daemon.
-    Cli::deliverOneWayCalls(QStringLiteral("com.brask.chirpdesk"));
+    OneWayCalls::deliver(QStringLiteral("com.brask.chirpdesk"));
     out << "sent " << sent << Qt::endl;
     delete factory;
-    return Cli::Ok;
+    return ExitCode::Ok;
 }
 
-void TwitterBusCommand::print(const QString &line)
-{
-    lines.print(line);
-}
-
-void TwitterBusCommand::onShowFeedItem(const QString &id) { print(QStringLiteral("showFeedItem ") + Cli::quoted(id)); }
-void TwitterBusCommand::onShowProfile(const QString &id) { print(QStringLiteral("showProfile ") + Cli::quoted(id)); }
-void TwitterBusCommand::onShowCompose(const QString &id) { print(QStringLiteral("showCompose ") + Cli::quoted(id)); }
-void TwitterBusCommand::onShowDirectMessages() { print(QStringLiteral("showDirectMessages")); }
-void TwitterBusCommand::onShowMentions() { print(QStringLiteral("showMentions")); }
-void TwitterBusCommand::onShowMention(const QString &id) { print(QStringLiteral("showMention ") + Cli::quoted(id)); }
+void TwitterBusCommand::onShowFeedItem(const QString &id) { lines.print(QStringLiteral("showFeedItem ") + CliText::quoted(id)); }
+void TwitterBusCommand::onShowProfile(const QString &id) { lines.print(QStringLiteral("showProfile ") + CliText::quoted(id)); }
+void TwitterBusCommand::onShowCompose(const QString &id) { lines.print(QStringLiteral("showCompose ") + CliText::quoted(id)); }
+void TwitterBusCommand::onShowDirectMessages() { lines.print(QStringLiteral("showDirectMessages")); }
+void TwitterBusCommand::onShowMentions() { lines.print(QStringLiteral("showMentions")); }
+void TwitterBusCommand::onShowMention(const QString &id) { lines.print(QStringLiteral("showMention ") + CliText::quoted(id)); }
 
 void TwitterBusCommand::onShowMessage(const QString &screenName, const QString &id)
 {
-    print(QStringLiteral("showMessage ") + Cli::quoted(screenName) + QLatin1Char(' ') + Cli::quoted(id));
+    lines.print(QStringLiteral("showMessage ") + CliText::quoted(screenName) + QLatin1Char(' ') + CliText::quoted(id));
 }

@@ -1,16 +1,18 @@
 #ifndef TWITTERBUSCOMMAND_H
 #define TWITTERBUSCOMMAND_H
 
+#include "eventlines.h"
+
 #include <QObject>
-#include <QStringList>
 #include <QTextStream>
 
-#include "cli.h"
+class Invocation;
 
 /*!
- * socialctl's Twitter bus verbs: "serve" claims the entry names through the
- * UI adapter and prints every view request that arrives; "request" sends one
- * request to the client daemon through the feeds or notifications adapter.
+ * socialctl's "twitter" bus verbs: "serve" claims the Twitter entry names
+ * through the UI adapter and prints every view request that arrives; the
+ * requests pass one call to the client daemon through the feeds and
+ * notifications adapters.
  */
 class TwitterBusCommand : public QObject
 {
@@ -19,10 +21,9 @@ class TwitterBusCommand : public QObject
 public:
     explicit TwitterBusCommand(QObject *parent = nullptr);
 
-    int serve(const QStringList &args);
-    int request(const QStringList &args);
-
-    static QString usage();
+    int serve(Invocation &invocation);
+    //! refresh, delete-tweet, clear-mentions, clear-messages, suspend, last-id: the verb says which.
+    int request(Invocation &invocation);
 
 private Q_SLOTS:
     void onShowFeedItem(const QString &id);
@@ -34,8 +35,6 @@ private Q_SLOTS:
     void onShowMention(const QString &id);
 
 private:
-    void print(const QString &line);
-
     EventLines lines;
     QTextStream out;
 };

@@ -1,13 +1,18 @@
 #include "twittercommand.h"
 
-#include "cli.h"
-#include "twitterbuscommand.h"
-#include "twaccountmeego.h"
+#include "clitext.h"
+#include "exitcode.h"
+#include "invocation.h"
+#include "settingarguments.h"
+#include "signinbound.h"
+#include "socialctlverbs.h"
+#include "terminationsignals.h"
+#include "twfactorymeego.h"
+#include "twplatformaccount.h"
 
 #include <QCoreApplication>
 #include <QMetaEnum>
-
-#include <cstdio>
+#include <QTimer>
 
 namespace {
 
@@ -20,104 +25,34 @@ QString typeName(TwServiceType::Servicetype type)
 
 }
 
-TwitterCommand::TwitterCommand(QObject *parent)
-    : QObject(parent), out(stdout), err(stderr)
+TwitterCommand::TwitterCommand(QObject *parent) : QObject(parent), out(stdout), err(stderr) {}
+
+TwPlatform::TwPlatformAccount *TwitterCommand::adapter()
 {
+    return TwMeego::TwFactoryMeego::getInstance()->getAccountAdapter();
 }
 
-TwitterCommand::~TwitterCommand()
+TwPlatform::TwPlatformAccount *TwitterCommand::requireAccount(const Invocation &invocation)
 {
-    delete account;
-}
-
-QString TwitterCommand::usage()
-{
-    return QStringLiteral(
-        "Usage: socialctl twitter <verb> [arguments]\n"
-        "\n"
-        "The Twitter account of the account store, through libtwlink.\n"
-        "\n"
-        "Verbs:\n"
-        "  status               whether there is an account, its display name and its four states\n"
-        "  get KEY...           print boolean settings (an absent key reads as true)\n"
-        "  set KEY=VALUE...     write boolean settings; VALUE is true/false, on/off, yes/no or 1/0\n"
-        "  watch [--count N] [KEY...]\n"
-        "                       print account events and changes of \"events\" and KEY..., one line\n"
-        "                       each as it arrives, until interrupted (or after N lines)\n"
-        "  login [--renew] [--silent]\n"
-        "                       sign in through the sign-on daemon and print the outcome; --renew\n"
-        "                       asks for a fresh token, --silent allows no user interaction\n"
-        "%2"
-        "\n"
-        "Keys: %1\n"
-        "Exit status: 0 done, 1 no Twitter account, 2 bad arguments, 3 sign-in failed.\n"
-        "TWLINK_OAUTH_BASE_URL points sign-in at another OAuth provider than Twitter's.\n")
-        .arg(knownKeys().join(QStringLiteral(", ")), TwitterBusCommand::usage());
-}
-
-const QStringList &TwitterCommand::knownKeys()
-{
-    static const QStringList keys = {EventsKey, QStringLiteral("tw-notif-main"),
-                                     QStringLiteral("tw-notif-msg"), QStringLiteral("tw-notif-mention"),
-                                     QStringLiteral("tw-notif-followed"), QStringLiteral("tw-notif-anyone")};
-    return keys;
-}
-
-int TwitterCommand::run(const QStringList &args)
-{
-    const QString verb = args.value(0);
-    const QStringList rest = args.mid(1);
-    if (verb.isEmpty() || Cli::wantsHelp(args)) {
-        out << usage();
-        return verb.isEmpty() ? Cli::Usage : Cli::Ok;
-    }
-    if (verb == QLatin1String("status") && rest.isEmpty())
-        return status();
-    if (verb == QLatin1String("get") && !rest.isEmpty())
-        return get(rest);
-    if (verb == QLatin1String("set") && !rest.isEmpty())
-        return set(rest);
-    if (verb == QLatin1String("watch"))
-        return watch(rest);
-    if (verb == QLatin1String("login"))
-        return login(rest);
-    if (verb == QLatin1String("serve"))
-        return TwitterBusCommand().serve(rest);
-    if (verb == QLatin1String("request"))
-        return TwitterBusCommand().request(rest);
-    return Cli::usageError(QStringLiteral("twitter: bad verb or arguments: %1\n\n%2")
-                               .arg(args.join(QLatin1Char(' ')), usage()));
-}
-
-TwPlatform::TwPlatformAccount *TwitterCommand::requireAccount()
-{
-    if (!account)
-        account = new TwMeego::TwAccountMeego;
+    TwPlatform::TwPlatformAccount *account = adapter();
     if (!account->hasValidAccount()) {
-        err << "socialctl: there is no Twitter account in the account store\n";
+        invocation.fail(QStringLiteral("there is no Twitter account in the account store"), ExitCode::NotFound);
         return nullptr;
     }
     return account;
 }
 
-bool TwitterCommand::checkKeys(const QStringList &keys)
+void TwitterCommand::finish(int code)
 {
-    for (const QString &key : keys) {
-        if (!knownKeys().contains(key)) {
-            Cli::usageError(QStringLiteral("twitter: unknown key \"%1\"; keys: %2\n")
-                                .arg(key, knownKeys().join(QStringLiteral(", "))));
-            return false;
-        }
-    }
-    return true;
+    exitCode = code;
+    QCoreApplication::exit(code);
 }
 
-int TwitterCommand::status()
+int TwitterCommand::status(Invocation &invocation)
 {
-    if (!requireAccount()) {
-        out << "Twitter account: none\n";
-        return Cli::NoAccount;
-    }
+    TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
+    if (!account)
+        return ExitCode::NotFound;
     out << "Twitter account: " << account->accountName() << "\n";
     const struct {
         TwServiceType::Servicetype type;
@@ -131,53 +66,52 @@ int TwitterCommand::status()
     for (const auto &state : states) {
         out << QStringLiteral("  %1 %2  %3\n")
                    .arg(typeName(state.type) + QLatin1Char(':'), -14)
-                   .arg(Cli::onOff(account->isAccountServicetypeEnabled(state.type)), -3)
+                   .arg(CliText::onOff(account->isAccountServicetypeEnabled(state.type)), -3)
                    .arg(QLatin1String(state.meaning));
     }
-    return Cli::Ok;
+    return ExitCode::Ok;
 }
 
-int TwitterCommand::get(const QStringList &keys)
+int TwitterCommand::get(Invocation &invocation)
 {
-    if (!checkKeys(keys))
-        return Cli::Usage;
-    if (!requireAccount())
-        return Cli::NoAccount;
+    const QStringList keys = invocation.arguments();
+    if (!SettingArguments::checkKeys(invocation, keys, SocialctlVerbs::twitterKeys()))
+        return ExitCode::Usage;
+    TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
+    if (!account)
+        return ExitCode::NotFound;
     const QMap<QString, bool> settings = account->getSettings(keys);
     for (const QString &key : keys)
-        out << key << "=" << Cli::trueFalse(settings.value(key)) << "\n";
-    return Cli::Ok;
+        out << key << "=" << CliText::trueFalse(settings.value(key)) << "\n";
+    return ExitCode::Ok;
 }
 
-int TwitterCommand::set(const QStringList &assignments)
+int TwitterCommand::set(Invocation &invocation)
 {
     QMap<QString, bool> settings;
-    QString bad;
-    if (!Cli::parseAssignments(assignments, &settings, &bad))
-        return Cli::usageError(QStringLiteral("twitter set: expected KEY=VALUE with VALUE true or false, got \"%1\"\n")
-                                   .arg(bad));
-    if (!checkKeys(settings.keys()))
-        return Cli::Usage;
-    if (!requireAccount())
-        return Cli::NoAccount;
+    if (!SettingArguments::parseAssignments(invocation, invocation.arguments(), SocialctlVerbs::twitterKeys(),
+                                            &settings))
+        return ExitCode::Usage;
+    TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
+    if (!account)
+        return ExitCode::NotFound;
     account->setSettings(settings);
     for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
-        out << it.key() << "=" << Cli::trueFalse(it.value()) << "\n";
-    return Cli::Ok;
+        out << it.key() << "=" << CliText::trueFalse(it.value()) << "\n";
+    return ExitCode::Ok;
 }
 
-int TwitterCommand::watch(const QStringList &args)
+int TwitterCommand::watch(Invocation &invocation)
 {
-    QStringList keys = args;
+    const QStringList keys = invocation.arguments();
     int count = 0;
-    if (!Cli::takeCount(&keys, &count))
-        return Cli::usageError(QStringLiteral("twitter watch: --count needs a positive number\n"));
+    if (!invocation.positiveNumber(QStringLiteral("count"), &count)
+        || !SettingArguments::checkKeys(invocation, keys, SocialctlVerbs::twitterKeys()))
+        return ExitCode::Usage;
     events.setLimit(count);
-    if (!checkKeys(keys))
-        return Cli::Usage;
 
     // Without an account the watch waits for one to be created.
-    account = new TwMeego::TwAccountMeego;
+    TwPlatform::TwPlatformAccount *account = adapter();
     connect(account, SIGNAL(accountAdded()), this, SLOT(onAccountAdded()));
     connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
     connect(account, SIGNAL(accountStateChanged(TwServiceType::Servicetype,bool)),
@@ -187,60 +121,52 @@ int TwitterCommand::watch(const QStringList &args)
     account->setSettingsListener(keys);
 
     // Before the first line: whoever reads it may interrupt at once.
-    Cli::quitOnTerminationSignals();
+    TerminationSignals::quitEventLoop();
+    QStringList watched(EventsKey);
+    for (const QString &key : keys) {
+        if (!watched.contains(key))
+            watched << key;
+    }
     out << "watching the Twitter account "
-        << (account->hasValidAccount() ? QLatin1Char('"') + account->accountName() + QLatin1Char('"')
-                                       : QStringLiteral("(none yet)"))
-        << "; keys: " << (QStringList(EventsKey) + keys).join(QStringLiteral(", ")) << Qt::endl;
+        << (account->hasValidAccount() ? CliText::quoted(account->accountName()) : QStringLiteral("(none yet)"))
+        << "; keys: " << watched.join(QStringLiteral(", ")) << Qt::endl;
     return QCoreApplication::exec();
-}
-
-void TwitterCommand::printEvent(const QString &line)
-{
-    events.print(line);
 }
 
 void TwitterCommand::onAccountAdded()
 {
-    printEvent(QStringLiteral("accountAdded \"%1\"").arg(account->accountName()));
+    events.print(QStringLiteral("accountAdded ") + CliText::quoted(adapter()->accountName()));
 }
 
 void TwitterCommand::onAccountRemoved()
 {
-    printEvent(QStringLiteral("accountRemoved"));
+    events.print(QStringLiteral("accountRemoved"));
 }
 
 void TwitterCommand::onAccountStateChanged(TwServiceType::Servicetype type, bool enabled)
 {
-    printEvent(QStringLiteral("accountStateChanged %1 %2").arg(typeName(type), Cli::onOff(enabled)));
+    events.print(QStringLiteral("accountStateChanged %1 %2").arg(typeName(type), CliText::onOff(enabled)));
 }
 
 void TwitterCommand::onSettingsChanged(const QString &setting, bool value)
 {
-    printEvent(QStringLiteral("settingsChanged %1 %2").arg(setting, Cli::trueFalse(value)));
+    events.print(QStringLiteral("settingsChanged %1 %2").arg(setting, CliText::trueFalse(value)));
 }
 
-int TwitterCommand::login(const QStringList &args)
+int TwitterCommand::login(Invocation &invocation)
 {
-    bool renew = false;
-    bool silent = false;
-    for (const QString &arg : args) {
-        if (arg == QLatin1String("--renew"))
-            renew = true;
-        else if (arg == QLatin1String("--silent"))
-            silent = true;
-        else
-            return Cli::usageError(QStringLiteral("twitter login: unexpected \"%1\"\n").arg(arg));
-    }
-    if (!requireAccount())
-        return Cli::NoAccount;
+    TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
+    if (!account)
+        return ExitCode::NotFound;
     connect(account, SIGNAL(loginResponse(QString,QString,QString,QString,QString,QString)),
             this, SLOT(onLoginResponse(QString,QString,QString,QString,QString,QString)));
     connect(account, SIGNAL(loginError(TwLoginError::TwLoginError,QString)),
             this, SLOT(onLoginError(TwLoginError::TwLoginError,QString)));
-    account->login(renew, silent);
+    err << SignInBound::waitingLine(QStringLiteral("Twitter"), account->accountName(), "TWLINK_SIGNIN_TIMEOUT_MS")
+        << Qt::endl;
+    account->login(invocation.isSet(QStringLiteral("renew")), invocation.isSet(QStringLiteral("no-interaction")));
     // Some failures are reported before login() returns.
-    return loginExit >= 0 ? loginExit : QCoreApplication::exec();
+    return exitCode >= 0 ? exitCode : QCoreApplication::exec();
 }
 
 void TwitterCommand::onLoginResponse(const QString &token, const QString &tokenSecret, const QString &userId,
@@ -249,17 +175,31 @@ void TwitterCommand::onLoginResponse(const QString &token, const QString &tokenS
 {
     Q_UNUSED(consumerSecret);
     out << "signed in as " << userName << " (user id " << userId << ")\n"
-        << "  token:        " << Cli::masked(token) << "\n"
-        << "  token secret: " << Cli::masked(tokenSecret) << "\n"
+        << "  token:        " << CliText::masked(token) << "\n"
+        << "  token secret: " << CliText::masked(tokenSecret) << "\n"
         << "  consumer key: " << consumerKey << Qt::endl;
-    loginExit = Cli::Ok;
-    QCoreApplication::exit(loginExit);
+    finish(ExitCode::Ok);
 }
 
 void TwitterCommand::onLoginError(TwLoginError::TwLoginError type, const QString &error)
 {
     const char *name = QMetaEnum::fromType<TwLoginError::TwLoginError>().valueToKey(type);
     err << "socialctl: sign-in failed: error " << int(type) << " (" << name << "): " << error << Qt::endl;
-    loginExit = type == TwLoginError::NoAccount ? Cli::NoAccount : Cli::Failure;
-    QCoreApplication::exit(loginExit);
+    finish(type == TwLoginError::NoAccount ? ExitCode::NotFound : ExitCode::Failure);
+}
+
+int TwitterCommand::logout(Invocation &invocation)
+{
+    TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
+    if (!account)
+        return ExitCode::NotFound;
+    out << "deleting the Twitter account " << CliText::quoted(account->accountName()) << Qt::endl;
+    connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
+    events.setLimit(1);
+    // The store reports the removal within moments; this is a guard, not a wait.
+    QTimer::singleShot(10000, this, [this, &invocation] {
+        finish(invocation.fail(QStringLiteral("the account store did not report the removal"), ExitCode::Failure));
+    });
+    account->removeAccount();
+    return QCoreApplication::exec();
 }

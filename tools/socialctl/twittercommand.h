@@ -1,22 +1,24 @@
 #ifndef TWITTERCOMMAND_H
 #define TWITTERCOMMAND_H
 
-#include <QObject>
-#include <QStringList>
-#include <QTextStream>
-
-#include "cli.h"
+#include "eventlines.h"
 
 #include "twloginerror.h"
 #include "twservicetype.h"
+
+#include <QObject>
+#include <QTextStream>
+
+class Invocation;
 
 namespace TwPlatform {
 class TwPlatformAccount;
 }
 
 /*!
- * socialctl's "twitter" verbs: the Twitter account's status, its boolean
- * settings, and a watch that prints what the account adapter signals.
+ * socialctl's "twitter" account verbs, through the library's factory: the
+ * account's status and boolean settings, a watch that prints what the account
+ * adapter signals, sign-in, and removal. The bus verbs are TwitterBusCommand's.
  */
 class TwitterCommand : public QObject
 {
@@ -24,14 +26,13 @@ class TwitterCommand : public QObject
 
 public:
     explicit TwitterCommand(QObject *parent = nullptr);
-    ~TwitterCommand() override;
 
-    //! Runs the verb in \a args (without "twitter"); returns the exit code.
-    int run(const QStringList &args);
-
-    static QString usage();
-    //! The boolean settings the Twitter account knows.
-    static const QStringList &knownKeys();
+    int status(Invocation &invocation);
+    int get(Invocation &invocation);
+    int set(Invocation &invocation);
+    int watch(Invocation &invocation);
+    int login(Invocation &invocation);
+    int logout(Invocation &invocation);
 
 private Q_SLOTS:
     void onAccountAdded();
@@ -43,18 +44,12 @@ private Q_SLOTS:
     void onLoginError(TwLoginError::TwLoginError type, const QString &error);
 
 private:
-    int status();
-    int get(const QStringList &keys);
-    int set(const QStringList &assignments);
-    int watch(const QStringList &args);
-    int login(const QStringList &args);
-    TwPlatform::TwPlatformAccount *requireAccount();
-    bool checkKeys(const QStringList &keys);
-    void printEvent(const QString &line);
+    TwPlatform::TwPlatformAccount *adapter();
+    TwPlatform::TwPlatformAccount *requireAccount(const Invocation &invocation);
+    void finish(int code);
 
-    TwPlatform::TwPlatformAccount *account = nullptr;
     EventLines events;
-    int loginExit = -1;
+    int exitCode = -1;
     QTextStream out;
     QTextStream err;
 };

@@ -1,0 +1,31 @@
+#ifndef ENTRYNAMES_H
+#define ENTRYNAMES_H
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+/*!
+ * A library's entry names as "serve" sees them: which another process owns,
+ * waiting for one of them to come free, and what this process serves. A
+ * library may serve its names on a connection of its own: what counts is the
+ * process, not the connection.
+ */
+class EntryNames
+{
+public:
+    explicit EntryNames(const QStringList &names);
+
+    //! The names that a process other than this one owns.
+    QStringList takenByOthers() const;
+    //! Returns once another process has given up one of the names.
+    void waitForOneFree() const;
+    //! Prints "serving N of M <what>" and the names another process owns; returns N.
+    int printServed(QTextStream &out, const QString &what) const;
+
+private:
+    QStringList names;
+};
+
+#endif
