@@ -22,6 +22,8 @@ packages=(
     dbus-daemon dbus-bin
     # gdbus, a second bus client the tests and the demo call with
     libglib2.0-bin
+    # GIO, for socialctl's session-bus check through the account store's own connection
+    libglib2.0-dev
     # SQLite, for tests that reach into the account store's database
     libsqlite3-dev
     # EXIF, for the picture metadata reader

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -34,56 +35,62 @@ private Q_SLOTS:
 
     void badArguments_data()
     {
+        // What is wrong is said in one line, then where the help is; nothing is done and nothing goes to stdout.
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no command") << QStringList() << 2 << QString();
-        QTest::newRow("unknown command") << QStringList{"tweet"} << 2 << "unknown command \"tweet\"";
-        QTest::newRow("unknown verb") << QStringList{"twitter", "post"} << 2 << "bad verb";
-        QTest::newRow("get nothing") << QStringList{"twitter", "get"} << 2 << "bad verb";
+        QTest::newRow("typo of a command") << QStringList{"twiter"} << 2
+                                           << "socialctl: unknown command \"twiter\"; did you mean \"twitter\"?";
+        QTest::newRow("unknown verb") << QStringList{"twitter", "post"} << 2 << "socialctl: twitter: unknown verb \"post\"";
+        QTest::newRow("get nothing") << QStringList{"twitter", "get"} << 2 << "socialctl: twitter get: missing KEY";
         QTest::newRow("unknown key") << QStringList{"twitter", "get", "events", "colour"} << 2
-                                     << "unknown key \"colour\"";
+                                     << "socialctl: twitter get: unknown key \"colour\"";
+        QTest::newRow("key slip") << QStringList{"twitter", "get", "tw-notif-mian"} << 2
+                                  << "unknown key \"tw-notif-mian\"; did you mean \"tw-notif-main\"?";
         QTest::newRow("no value") << QStringList{"twitter", "set", "events"} << 2 << "expected KEY=VALUE";
         QTest::newRow("bad value") << QStringList{"twitter", "set", "events=maybe"} << 2 << "expected KEY=VALUE";
-        QTest::newRow("bad count") << QStringList{"twitter", "watch", "--count", "x"} << 2 << "--count";
-        QTest::newRow("login junk") << QStringList{"twitter", "login", "--loud"} << 2 << "unexpected \"--loud\"";
+        QTest::newRow("set unknown key") << QStringList{"twitter", "set", "colour=on"} << 2
+                                         << "unknown key \"colour\"";
+        QTest::newRow("bad count") << QStringList{"twitter", "watch", "--count", "x"} << 2
+                                   << "--count takes a number of at least 1, not \"x\"";
+        QTest::newRow("count without value") << QStringList{"twitter", "watch", "--count"} << 2
+                                             << "missing value after \"--count\"";
+        QTest::newRow("unknown option") << QStringList{"twitter", "login", "--loud"} << 2
+                                        << "socialctl: twitter login: unknown option \"--loud\"";
+        QTest::newRow("missing id") << QStringList{"twitter", "delete-tweet"} << 2
+                                    << "socialctl: twitter delete-tweet: missing ID";
+        QTest::newRow("extra argument") << QStringList{"twitter", "status", "now"} << 2
+                                        << "unexpected argument \"now\"";
+        QTest::newRow("suspend maybe") << QStringList{"twitter", "suspend", "maybe"} << 2 << "expected on or off";
+        QTest::newRow("serve count") << QStringList{"twitter", "serve", "--count", "0"} << 2 << "--count takes";
+        QTest::newRow("sandbox junk") << QStringList{"sandbox", "--bogus"} << 2
+                                      << "socialctl: sandbox: unknown option \"--bogus\"";
+        QTest::newRow("helper verb") << QStringList{"nfc", "touch", "a"} << 2 << "socialctl: nfc touch: missing B";
+        QTest::newRow("no account: status") << QStringList{"twitter", "status"} << 1
+                                            << "socialctl: there is no Twitter account in the account store";
         QTest::newRow("no account: login") << QStringList{"twitter", "login"} << 1 << "no Twitter account";
-        QTest::newRow("unknown request") << QStringList{"twitter", "request", "retweet"} << 2 << "bad request";
-        QTest::newRow("request without id") << QStringList{"twitter", "request", "delete-tweet"} << 2 << "bad request";
-        QTest::newRow("suspend maybe") << QStringList{"twitter", "request", "suspend", "maybe"} << 2 << "on or off";
-        QTest::newRow("serve junk") << QStringList{"twitter", "serve", "--count", "0"} << 2 << "--count N";
-        QTest::newRow("sandbox junk") << QStringList{"sandbox", "--bogus"} << 2 << "unexpected \"--bogus\"";
-        QTest::newRow("no account: status") << QStringList{"twitter", "status"} << 1 << "no Twitter account";
         QTest::newRow("no account: set") << QStringList{"twitter", "set", "events=1"} << 1 << "no Twitter account";
 
-        QTest::newRow("facebook: unknown verb") << QStringList{"facebook", "post"} << 2 << "bad verb";
-        QTest::newRow("facebook: get nothing") << QStringList{"facebook", "get"} << 2 << "bad verb";
+        QTest::newRow("facebook: unknown key") << QStringList{"facebook", "get", "fb-notif-mian"} << 2
+                                               << "socialctl: facebook get: unknown key \"fb-notif-mian\"";
         QTest::newRow("facebook: get option") << QStringList{"facebook", "get", "--all"} << 2
-                                              << "\"--all\" is not a setting name";
-        QTest::newRow("facebook: no value") << QStringList{"facebook", "set", "chat"} << 2 << "expected KEY=VALUE";
-        QTest::newRow("facebook: no key") << QStringList{"facebook", "set", "=on"} << 2 << "expected KEY=VALUE";
-        QTest::newRow("facebook: bad value") << QStringList{"facebook", "set", "chat=maybe"} << 2
+                                              << "unknown option \"--all\"";
+        QTest::newRow("facebook: no key") << QStringList{"facebook", "set", "=on"} << 2 << "unknown key \"\"";
+        QTest::newRow("facebook: bad value") << QStringList{"facebook", "set", "fb-notif-msg=maybe"} << 2
                                              << "expected KEY=VALUE";
-        QTest::newRow("facebook: bad count") << QStringList{"facebook", "watch", "--count", "-1"} << 2 << "--count";
-        QTest::newRow("facebook: services") << QStringList{"facebook", "services"} << 2 << "bad verb";
+        QTest::newRow("facebook: services") << QStringList{"facebook", "services"} << 2
+                                            << "missing enable|disable";
         QTest::newRow("facebook: services toggle") << QStringList{"facebook", "services", "toggle"} << 2
-                                                   << "enable|disable";
-        QTest::newRow("facebook: services extra") << QStringList{"facebook", "services", "enable", "IM", "x"} << 2
-                                                  << "bad verb";
-        QTest::newRow("facebook: login junk") << QStringList{"facebook", "login", "--silent"} << 2
-                                              << "unexpected \"--silent\"";
+                                                   << "expected enable or disable, not \"toggle\"";
         QTest::newRow("facebook: api key missing") << QStringList{"facebook", "login", "--api-key"} << 2
-                                                   << "unexpected \"--api-key\"";
-        QTest::newRow("facebook: logout extra") << QStringList{"facebook", "logout", "now"} << 2 << "bad verb";
-        QTest::newRow("facebook: serve junk") << QStringList{"facebook", "serve", "--all"} << 2 << "--count N";
-        QTest::newRow("facebook: sync extra") << QStringList{"facebook", "sync", "now"} << 2 << "bad arguments";
+                                                   << "missing value after \"--api-key\"";
         QTest::newRow("facebook: item-seen one") << QStringList{"facebook", "item-seen", "42"} << 2
-                                                 << "bad arguments";
-        for (const QStringList &verb : {QStringList{"status"}, QStringList{"get", "chat"}, QStringList{"set", "chat=1"},
-                                        QStringList{"services", "enable"}, QStringList{"login"},
-                                        QStringList{"logout"}})
+                                                 << "socialctl: facebook item-seen: missing TYPE";
+        for (const QStringList &verb : {QStringList{"status"}, QStringList{"get", "fb-notif-msg"},
+                                        QStringList{"set", "fb-notif-msg=1"}, QStringList{"services", "enable"},
+                                        QStringList{"login"}, QStringList{"logout"}})
             QTest::newRow(qPrintable("facebook: no account: " + verb.first()))
-                << QStringList{"facebook"} + verb << 1 << "no Facebook account";
+                << QStringList{"facebook"} + verb << 1 << "socialctl: there is no Facebook account in the account store";
     }
 
     void badArguments()
@@ -93,27 +100,120 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const Result result = socialctl(args);
         QCOMPARE(result.code, code);
-        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(result.out, QString());
+        const QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.value(0).contains(message), qPrintable(result.err));
+        // A usage error points to the verb's help; a failure is one line.
+        if (code == 2) {
+            QCOMPARE(lines.size(), 2);
+            QVERIFY2(lines.at(1).startsWith("Try \"socialctl ") && lines.at(1).endsWith(" --help\" for more information."),
+                     qPrintable(lines.at(1)));
+        } else {
+            QCOMPARE(lines.size(), 1);
+        }
     }
 
     void help_data()
     {
+        // Each help is its own: the program's lists the commands, a command's its verbs, a verb's its options.
         QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
         QTest::addColumn<QString>("usage");
-        QTest::newRow("socialctl") << QStringList{"--help"} << "Usage: socialctl [-v] <command>";
-        QTest::newRow("twitter") << QStringList{"twitter", "--help"} << "Usage: socialctl twitter <verb>";
-        QTest::newRow("twitter verb") << QStringList{"twitter", "watch", "--help"} << "Usage: socialctl twitter <verb>";
-        QTest::newRow("facebook") << QStringList{"facebook", "--help"} << "Usage: socialctl facebook <verb>";
-        QTest::newRow("sandbox") << QStringList{"sandbox", "--help"} << "Usage: socialctl sandbox";
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<QString>("absent");
+        QTest::newRow("socialctl") << QStringList{"--help"} << 0 << "Usage: socialctl [OPTION]... COMMAND" << "  nfc VERB"
+                                   << "tw-notif-msg";
+        QTest::newRow("nothing") << QStringList() << 2 << "Usage: socialctl [OPTION]... COMMAND" << "  twitter VERB"
+                                 << QString();
+        QTest::newRow("help word") << QStringList{"help", "timer"} << 0 << "Usage: socialctl timer [OPTION]... MIN MAX"
+                                   << "--count N" << "twitter";
+        QTest::newRow("twitter") << QStringList{"twitter", "--help"} << 0 << "Usage: socialctl twitter VERB"
+                                 << "  delete-tweet ID" << "--count";
+        QTest::newRow("twitter get") << QStringList{"twitter", "get", "--help"} << 0
+                                     << "Usage: socialctl twitter get KEY..." << "tw-notif-anyone" << "watch";
+        QTest::newRow("help before the verb") << QStringList{"-h", "facebook", "watch"} << 0
+                                              << "Usage: socialctl facebook watch [OPTION]... [KEY...]"
+                                              << "--count N" << "services";
+        QTest::newRow("helper's verb") << QStringList{"nfc", "exchange", "--help"} << 0
+                                       << "Usage: socialctl nfc exchange [OPTION]..." << "--type TYPE" << "share";
+        QTest::newRow("sandbox") << QStringList{"sandbox", "--help"} << 0 << "Usage: socialctl sandbox"
+                                 << "--keep" << "twitter VERB";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "socialctl " << QString() << "Usage";
+        QTest::newRow("version of a verb") << QStringList{"twitter", "get", "--version"} << 0 << "socialctl "
+                                           << QString() << "Usage";
     }
 
     void help()
     {
         QFETCH(QStringList, args);
+        QFETCH(int, code);
         QFETCH(QString, usage);
+        QFETCH(QString, present);
+        QFETCH(QString, absent);
         const Result result = socialctl(args);
-        QCOMPARE(result.code, 0);
+        QCOMPARE(result.code, code);
+        QCOMPARE(result.err, QString());
         QVERIFY2(result.out.startsWith(usage), qPrintable(result.out));
+        QVERIFY2(result.out.contains(present), qPrintable(result.out));
+        if (!absent.isEmpty())
+            QVERIFY2(!result.out.contains(absent), qPrintable(result.out));
+        for (const QString &line : result.out.split(QLatin1Char('\n')))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
+
+    void verboseAnywhere()
+    {
+        // -v after the verb is taken as before it: the libraries' debug output comes too.
+        for (const QStringList &args : {QStringList{"twitter", "status", "-v"}, QStringList{"-v", "twitter", "status"}}) {
+            const Result result = socialctl(args);
+            QCOMPARE(result.code, 1);
+            QVERIFY2(result.err.contains("TwFactoryMeego"), qPrintable(result.err));
+            QVERIFY2(result.err.endsWith("socialctl: there is no Twitter account in the account store\n"),
+                     qPrintable(result.err));
+        }
+        QCOMPARE(socialctl({"twitter", "status"}).err,
+                 QStringLiteral("socialctl: there is no Twitter account in the account store\n"));
+    }
+
+    void noBus_data()
+    {
+        // Every verb that needs a bus says, in one line, that there is none; nothing else is printed and
+        // nothing aborts.
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("bus");
+        const QList<QStringList> sessionVerbs = {
+            {"twitter", "status"}, {"twitter", "get", "events"}, {"twitter", "set", "events=on"},
+            {"twitter", "watch"}, {"twitter", "login"}, {"twitter", "logout"}, {"twitter", "serve"},
+            {"twitter", "refresh"}, {"twitter", "delete-tweet", "7"}, {"facebook", "status"},
+            {"facebook", "get", "fb-notif-msg"}, {"facebook", "services", "enable"}, {"facebook", "serve"},
+            {"facebook", "sync"}, {"facebook", "item-seen", "1", "photo"}, {"facebook", "logout"},
+            {"settings", "open", "0"}, {"chat", "3"}, {"camera", "capture"}, {"account-setup", "twitter"}};
+        for (const QStringList &verb : sessionVerbs)
+            QTest::newRow(qPrintable(verb.join(' '))) << verb << "a session bus";
+        QTest::newRow("nfc share") << QStringList{"nfc", "share"} << "the system bus";
+    }
+
+    void noBus()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, bus);
+        const QTemporaryDir runtime;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        // Neither bus is there: no address, no socket where the buses are looked for by default.
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), "unix:path=" + runtime.filePath("system-bus"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        const Result result = ProgramRun::of(QStringLiteral(SOCIALCTL), args, environment);
+        QCOMPARE(result.code, 3);
+        QCOMPARE(result.out, QString());
+        // The verb's name: its words, without its arguments.
+        const QString verb = args.first() == QLatin1String("chat") || args.first() == QLatin1String("account-setup")
+                                 ? args.first()
+                                 : args.mid(0, 2).join(QLatin1Char(' '));
+        QVERIFY2(result.err.startsWith(QStringLiteral("socialctl: %1 needs %2, and ").arg(verb, bus)),
+                 qPrintable(result.err));
+        QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
     }
 
     void statusGetSet()
@@ -142,7 +242,7 @@ private Q_SLOTS:
     {
         const quint32 id = AgTool::createAccount(QStringLiteral("twitter"), QStringLiteral("Ann"), true);
         QProcess watch;
-        watch.start(QStringLiteral(SOCIALCTL), {"twitter", "watch", "--count", "4", "tw-notif-msg"});
+        watch.start(QStringLiteral(SOCIALCTL), {"twitter", "watch", "--count=4", "tw-notif-msg"});
         QVERIFY(watch.waitForReadyRead(10000));
         QVERIFY(watch.readLine().startsWith("watching the Twitter account \"Ann\""));
 
@@ -172,16 +272,16 @@ private Q_SLOTS:
         result = socialctl({"facebook", "status"});
         QVERIFY(result.out.contains(QRegularExpression("enabled: +on\n  IM service: +on\n")));
 
-        result = socialctl({"facebook", "set", "chat-notify=off", "photo-sync=yes"});
+        result = socialctl({"facebook", "set", "fb-notif-msg=off", "fb-notif-general=yes"});
         QCOMPARE(result.code, 0);
-        QCOMPARE(result.out, QStringLiteral("chat-notify=false\nphoto-sync=true\n"));
-        QCOMPARE(AgTool::value(id, QStringLiteral("bool:chat-notify")), QStringLiteral("0"));
-        QCOMPARE(AgTool::value(id, QStringLiteral("bool:photo-sync")), QStringLiteral("1"));
+        QCOMPARE(result.out, QStringLiteral("fb-notif-general=true\nfb-notif-msg=false\n"));
+        QCOMPARE(AgTool::value(id, QStringLiteral("bool:fb-notif-msg")), QStringLiteral("0"));
+        QCOMPARE(AgTool::value(id, QStringLiteral("bool:fb-notif-general")), QStringLiteral("1"));
 
-        AgTool::setValue(id, QStringLiteral("bool:photo-sync"), QStringLiteral("0"));
-        result = socialctl({"facebook", "get", "photo-sync", "chat-notify", "never-written"});
+        AgTool::setValue(id, QStringLiteral("bool:fb-notif-general"), QStringLiteral("0"));
+        result = socialctl({"facebook", "get", "fb-notif-general", "fb-notif-msg", "fb-news_main"});
         QCOMPARE(result.code, 0);
-        QCOMPARE(result.out, QStringLiteral("photo-sync=false\nchat-notify=false\nnever-written=true\n"));
+        QCOMPARE(result.out, QStringLiteral("fb-notif-general=false\nfb-notif-msg=false\nfb-news_main=true\n"));
     }
 
     void facebookServices()
@@ -201,7 +301,8 @@ private Q_SLOTS:
         // Twitter's service type is no service of a Facebook account.
         result = socialctl({"facebook", "services", "enable", "social"});
         QCOMPARE(result.code, 3);
-        QCOMPARE(result.out, QStringLiteral("enableService \"social\": false\n"));
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err, QStringLiteral("socialctl: the Facebook account has no service of type \"social\"\n"));
     }
 
     void facebookWatchPrintsSignals()
@@ -209,20 +310,20 @@ private Q_SLOTS:
         const quint32 id = AgTool::createAccount(QStringLiteral("facebook"), QStringLiteral("Bea"), true);
         AgTool::setServiceEnabled(id, QStringLiteral("facebook-im"), true);
         QProcess watch;
-        watch.start(QStringLiteral(SOCIALCTL), {"facebook", "watch", "--count", "6", "chat-notify"});
+        watch.start(QStringLiteral(SOCIALCTL), {"facebook", "watch", "fb-notif-msg", "--count", "6"});
         QVERIFY(watch.waitForReadyRead(10000));
-        QCOMPARE(watch.readLine(), QByteArray("watching the Facebook account \"Bea\"; keys: chat-notify\n"));
+        QCOMPARE(watch.readLine(), QByteArray("watching the Facebook account \"Bea\"; keys: fb-notif-msg\n"));
 
-        AgTool::setValue(id, QStringLiteral("bool:chat-notify"), QStringLiteral("0"));
+        AgTool::setValue(id, QStringLiteral("bool:fb-notif-msg"), QStringLiteral("0"));
         // Another key changes unwatched.
-        AgTool::setValue(id, QStringLiteral("bool:photo-sync"), QStringLiteral("0"));
+        AgTool::setValue(id, QStringLiteral("bool:fb-notif-general"), QStringLiteral("0"));
         AgTool::setServiceEnabled(id, QStringLiteral("facebook-im"), false);
         AgTool::setEnabled(id, false);
         AgTool::deleteAccount(id);
         QVERIFY(watch.waitForFinished(10000));
         QCOMPARE(watch.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(watch.readAllStandardOutput()),
-                 QStringLiteral("settingsChanged chat-notify false\n"
+                 QStringLiteral("settingsChanged fb-notif-msg false\n"
                                 "serviceDisabled \"IM\"\n"
                                 "accountEnabled\n"
                                 "serviceDisabled \"IM\"\n"
@@ -230,15 +331,67 @@ private Q_SLOTS:
                                 "accountRemoved\n"));
     }
 
-    void facebookLogoutDeletesTheAccount()
+    void logoutDeletesTheAccount_data()
     {
-        const quint32 twitter = AgTool::createAccount(QStringLiteral("twitter"), QStringLiteral("Ann"), true);
-        const quint32 id = AgTool::createAccount(QStringLiteral("facebook"), QStringLiteral("Bea"), true);
-        const Result result = socialctl({"facebook", "logout"});
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("twitter") << "twitter" << "facebook" << "deleting the Twitter account \"Ann\"\n";
+        QTest::newRow("facebook") << "facebook" << "twitter" << "deleting the Facebook account \"Ann\" (id %1)\n";
+    }
+
+    void logoutDeletesTheAccount()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, other);
+        QFETCH(QString, said);
+        const quint32 kept = AgTool::createAccount(other, QStringLiteral("Bea"), true);
+        const quint32 id = AgTool::createAccount(service, QStringLiteral("Ann"), true);
+        const Result result = socialctl({service, "logout"});
         QCOMPARE(result.code, 0);
-        QCOMPARE(result.out,
-                 QStringLiteral("deleting the Facebook account \"Bea\" (id %1)\naccountRemoved\n").arg(id));
-        QCOMPARE(AgTool::accounts(), QStringList{QStringLiteral("%1 twitter").arg(twitter)});
+        QCOMPARE(result.out, said.arg(id) + QStringLiteral("accountRemoved\n"));
+        QCOMPARE(AgTool::accounts(), QStringList{QStringLiteral("%1 %2").arg(kept).arg(other)});
+    }
+
+    void serveWithEveryNameTaken_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<int>("count");
+        QTest::newRow("twitter") << "twitter" << "Twitter entry names" << 7;
+        QTest::newRow("facebook") << "facebook" << "Facebook entry names" << 4;
+    }
+
+    void serveWithEveryNameTaken()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, names);
+        QFETCH(int, count);
+        const auto firstLine = [](QProcess &process) {
+            return process.waitForReadyRead(10000) ? QString::fromUtf8(process.readLine()) : QStringLiteral("(none)");
+        };
+        QProcess owner;
+        owner.start(QStringLiteral(SOCIALCTL), {service, "serve"});
+        QCOMPARE(firstLine(owner), QStringLiteral("serving %1 of %1 %2\n").arg(count).arg(names));
+
+        // A second one fails at once, saying why, rather than wait for requests that cannot come.
+        const Result second = socialctl({service, "serve"});
+        QCOMPARE(second.code, 3);
+        QCOMPARE(second.out, QString());
+        QCOMPARE(second.err, QStringLiteral("socialctl: %1 serve: another process owns every %2; --wait waits for "
+                                           "one to come free\n").arg(service, names.chopped(1)));
+
+        // Asked to wait, it takes the names when their owner gives them up.
+        QProcess waiting;
+        waiting.start(QStringLiteral(SOCIALCTL), {service, "serve", "--wait"});
+        QCOMPARE(firstLine(waiting), QStringLiteral("waiting: another process owns every %1\n").arg(names.chopped(1)));
+        ::kill(pid_t(owner.processId()), SIGINT);
+        QVERIFY(owner.waitForFinished(10000));
+        QVERIFY(QTest::qWaitFor([&waiting] { return waiting.canReadLine() || waiting.waitForReadyRead(100); }, 10000));
+        QVERIFY(QString::fromUtf8(waiting.readLine()).startsWith("serving "));
+        ::kill(pid_t(waiting.processId()), SIGINT);
+        QVERIFY(waiting.waitForFinished(10000));
+        QCOMPARE(waiting.exitCode(), 0);
     }
 
     void facebookRequestsAndReports()
@@ -306,7 +459,7 @@ private Q_SLOTS:
     {
         // In the sandbox nothing runs as the client daemon until the first request.
         const Result result = socialctl({"sandbox", "--", "sh", "-c",
-                                         "socialctl twitter request refresh && socialctl twitter request last-id 'a b' && "
+                                         "socialctl twitter refresh && socialctl twitter last-id 'a b' && "
                                          "log=\"$SOCIAL_SANDBOX/chirpdesk-calls.log\" && "
                                          "for i in $(seq 50); do [ $(wc -l < \"$log\") -ge 2 ] && break; sleep 0.1; done; "
                                          "cat \"$log\""});
@@ -323,6 +476,10 @@ private Q_SLOTS:
                                          "socialctl twitter login && cat \"$SOCIAL_SANDBOX/oauth-provider.log\""});
         QCOMPARE(result.code, 0);
         QVERIFY2(result.out.startsWith("signed in as demo_user (user id 783214)\n"), qPrintable(result.out));
+        // While it waits, it says for what and for how long at most.
+        QVERIFY2(result.err.contains("signing in to Twitter as \"Demo Twitter\" through the sign-on daemon; waiting "
+                                     "for it, and for you if it asks, at most 5 min (TWLINK_SIGNIN_TIMEOUT_MS)\n"),
+                 qPrintable(result.err));
         const QString loginOutput = result.out.section(QLatin1Char('{'), 0, 0);
         QString token;
         QString secret;

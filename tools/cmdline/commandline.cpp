@@ -134,6 +134,11 @@ void CommandLine::setHandler(const QString &verbName, const Handler &handler)
     handlers.insert(verbName, handler);
 }
 
+void CommandLine::setBusProbe(Verb::Bus bus, const BusProbe &probe)
+{
+    busProbes.insert(bus, probe);
+}
+
 void CommandLine::setHelperProgram(const QString &program, const QString &path)
 {
     helperPrograms.insert(program, path);
@@ -173,6 +178,10 @@ int CommandLine::run(int &argc, char **argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    if (args == QStringList(QStringLiteral("--help-all"))) {
+        print(stdout, allHelp());
+        return ExitCode::Ok;
+    }
 
     // The verb is the first one or two words; global flags may come before and between them.
     QStringList words;
@@ -202,6 +211,7 @@ int CommandLine::run(int &argc, char **argv)
     if (words.value(0) == QLatin1String("help")) {
         words.removeFirst();
         wantsHelp = true;
+        rest.prepend(QStringLiteral("--help"));
     }
     if (words.isEmpty()) {
         if (wantsVersion && !wantsHelp) {
@@ -267,6 +277,8 @@ int CommandLine::runVerb(const Verb &verb, const QStringList &args, int &argc, c
         return runHelper(verb, argv);
 
     Invocation invocation(name, verb, argc, argv);
+    for (auto it = busProbes.constBegin(); it != busProbes.constEnd(); ++it)
+        invocation.setBusProbe(Verb::Bus(it.key()), it.value());
     QCommandLineParser &parser = invocation.parser();
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(globalOptions());
@@ -359,7 +371,7 @@ QString CommandLine::programHelp() const
     }
     text += QLatin1Char('\n') + optionsSection(globalOptions());
     if (!groupList.isEmpty()) {
-        text += QStringLiteral("\nEach command and verb has its own help: \"%1 COMMAND --help\", "
+        text += QStringLiteral("\nEach command and verb has its own help: \"%1 COMMAND --help\",\n"
                                "\"%1 COMMAND VERB --help\".\n").arg(name);
     } else {
         text += QStringLiteral("\nEach command has its own help: \"%1 COMMAND --help\".\n").arg(name);
@@ -403,5 +415,24 @@ QString CommandLine::verbHelp(const Verb &verbRow) const
         text += QLatin1Char('\n') + wrappedLines(owner->notes);
     else if (!owner && !notesText.isEmpty())
         text += QLatin1Char('\n') + wrappedLines(notesText);
+    return text;
+}
+
+QString CommandLine::allHelp() const
+{
+    const QString separator(QLatin1Char('\f'));
+    QString text = separator + QLatin1Char('\n') + programHelp();
+    for (const VerbGroup &verbGroup : groupList) {
+        text += separator + verbGroup.name + QLatin1Char('\n') + groupHelp(verbGroup);
+        const QString prefix = verbGroup.name + QLatin1Char(' ');
+        for (const Verb &candidate : verbList) {
+            if (candidate.name.startsWith(prefix))
+                text += separator + candidate.name + QLatin1Char('\n') + verbHelp(candidate);
+        }
+    }
+    for (const Verb &candidate : verbList) {
+        if (!candidate.name.contains(QLatin1Char(' ')))
+            text += separator + candidate.name + QLatin1Char('\n') + verbHelp(candidate);
+    }
     return text;
 }

@@ -25,11 +25,17 @@ class Invocation;
  * A verb whose row names a helper program, and that has no handler here, is
  * run by executing that program with the same arguments: a verb's libraries
  * are loaded only by the programs that run it.
+ *
+ * "--help-all", alone and left out of the help, prints allHelp(): the build
+ * makes the manual page and the shell completion from it, so that both follow
+ * the table.
  */
 class CommandLine
 {
 public:
     using Handler = std::function<int(Invocation &)>;
+    //! Why a bus cannot be reached ("there is none: ..."), or an empty string.
+    using BusProbe = std::function<QString()>;
 
     CommandLine(const QString &program, const QString &version, const QString &description);
 
@@ -39,6 +45,13 @@ public:
     void addVerb(const Verb &verb);
     //! The verb \a name is run here, by \a handler.
     void setHandler(const QString &name, const Handler &handler);
+    /*!
+     * How this program tells whether \a bus (one Verb::Bus) can be reached:
+     * \a probe returns why not, or an empty string. By default through
+     * QtDBus; a program whose libraries reach the bus another way checks it
+     * that way, so that the check opens no connection of its own.
+     */
+    void setBusProbe(Verb::Bus bus, const BusProbe &probe);
     //! Where the helper program \a name is; verbs of it without a handler here are run there.
     void setHelperProgram(const QString &name, const QString &path);
 
@@ -58,6 +71,13 @@ public:
     QString programHelp() const;
     QString groupHelp(const VerbGroup &group) const;
     QString verbHelp(const Verb &verb) const;
+    /*!
+     * Every help of the table, each after a line of a form feed and the words
+     * it is for: the program's ("\f"), then each command's ("\ftwitter")
+     * followed by its verbs' ("\ftwitter get"), then the verbs without a
+     * command ("\ftimer"), in the order of the program's help.
+     */
+    QString allHelp() const;
 
     //! The options every verb takes.
     static QList<QCommandLineOption> globalOptions();
@@ -76,6 +96,7 @@ private:
     QList<Verb> verbList;
     QHash<QString, Handler> handlers;
     QHash<QString, QString> helperPrograms;
+    QHash<int, BusProbe> busProbes;
 };
 
 #endif

@@ -14,16 +14,15 @@ void printError(const QString &line)
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
 }
 
-// Why a bus could not be reached, in words a person can act on; empty when it can be.
-QString busProblem(const QDBusConnection &bus, const char *addressVariable, const QString &what)
+// Why a bus cannot be reached through QtDBus, in words a person can act on; empty when it can.
+QString qtBusProblem(const QDBusConnection &bus, const char *addressVariable)
 {
     if (bus.isConnected())
         return QString();
-    const QString address = qEnvironmentVariable(addressVariable);
-    if (address.isEmpty() && qstrcmp(addressVariable, "DBUS_SESSION_BUS_ADDRESS") == 0)
-        return QStringLiteral("needs a %1, and there is none: %2 is not set").arg(what, QLatin1String(addressVariable));
+    if (qEnvironmentVariableIsEmpty(addressVariable) && qstrcmp(addressVariable, "DBUS_SESSION_BUS_ADDRESS") == 0)
+        return QStringLiteral("there is none: %1 is not set").arg(QLatin1String(addressVariable));
     const QString reason = bus.lastError().message();
-    return QStringLiteral("needs a %1, and it cannot be reached%2").arg(what, reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+    return QStringLiteral("it cannot be reached") + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
 }
 
 }
@@ -66,14 +65,34 @@ void Invocation::warn(const QString &message) const
     printError(programName + QLatin1String(": ") + message);
 }
 
+void Invocation::setBusProbe(Verb::Bus bus, const std::function<QString()> &probe)
+{
+    busProbes.insert(bus, probe);
+}
+
 int Invocation::requireBuses() const
 {
-    QString problem;
-    if (row.buses & Verb::SessionBus)
-        problem = busProblem(QDBusConnection::sessionBus(), "DBUS_SESSION_BUS_ADDRESS", QStringLiteral("session bus"));
-    if (problem.isEmpty() && (row.buses & Verb::SystemBus))
-        problem = busProblem(QDBusConnection::systemBus(), "DBUS_SYSTEM_BUS_ADDRESS", QStringLiteral("system bus"));
-    if (problem.isEmpty())
-        return ExitCode::Ok;
-    return fail(row.name + QLatin1Char(' ') + problem, ExitCode::Failure);
+    const struct {
+        Verb::Bus bus;
+        const char *what;
+        const char *addressVariable;
+    } buses[] = {
+        {Verb::SessionBus, "a session bus", "DBUS_SESSION_BUS_ADDRESS"},
+        {Verb::SystemBus, "the system bus", "DBUS_SYSTEM_BUS_ADDRESS"},
+    };
+    for (const auto &bus : buses) {
+        if (!(row.buses & bus.bus))
+            continue;
+        QString problem;
+        if (busProbes.contains(bus.bus))
+            problem = busProbes.value(bus.bus)();
+        else
+            problem = qtBusProblem(bus.bus == Verb::SessionBus ? QDBusConnection::sessionBus()
+                                                               : QDBusConnection::systemBus(),
+                                   bus.addressVariable);
+        if (!problem.isEmpty())
+            return fail(QStringLiteral("%1 needs %2, and %3").arg(row.name, QLatin1String(bus.what), problem),
+                        ExitCode::Failure);
+    }
+    return ExitCode::Ok;
 }

@@ -4,8 +4,11 @@
 #include "verb.h"
 
 #include <QCommandLineParser>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 /*!
  * One run of a verb: its parsed options and arguments, and the ways a
@@ -47,11 +50,14 @@ public:
      * the application object.
      */
     int requireBuses() const;
+    //! Replaces the QtDBus check of \a bus (see CommandLine::setBusProbe).
+    void setBusProbe(Verb::Bus bus, const std::function<QString()> &probe);
 
 private:
     QString programName;
     Verb row;
     QCommandLineParser options;
+    QHash<int, std::function<QString()>> busProbes;
     int &argCount;
     char **argValues;
 };

@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "facebookbuscommand.h"
 #include "facebookcommand.h"
+#include "sessionbusprobe.h"
 #include "socialctlverbs.h"
 #include "twitterbuscommand.h"
 #include "twittercommand.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     for (const auto &row : handlers)
         commandLine.setHandler(QLatin1String(row.verb), row.handler);
 
+    commandLine.setBusProbe(Verb::SessionBus, &SessionBusProbe::problem);
     commandLine.setHelperProgram(QLatin1String(SocialctlVerbs::HelperProgram),
                                  InstallLayout::ofProgram().helperPath(QLatin1String(SocialctlVerbs::HelperProgram),
                                                                        QStringLiteral(SOCIALCTL_HELPER)));
