@@ -50,6 +50,12 @@ facebook_id=$(ag-tool list-accounts | awk '$2 == "facebook" { print $1 }')
 say "The sandbox has its own session bus and a fresh account store with two accounts:"
 run ag-tool list-accounts
 
+say "socialctl explains itself: each verb has its own help, and a slip or a missing bus gets one line:"
+run socialctl twitter get --help
+run socialctl twiter status || true
+run socialctl facebook get fb-notif-mian || true
+run env -u DBUS_SESSION_BUS_ADDRESS socialctl twitter status || true
+
 say "libtwlink finds the Twitter account and answers its four states:"
 run socialctl twitter status
 
@@ -114,8 +120,8 @@ run dbus-send --session --print-reply --dest=com.brask.twitter.openmsgtw /OpenMs
     com.brask.twitter.openmsgtw.showMessage string:ann_example string:dm-77
 expect_serve 'showMessage "ann_example" "dm-77"'
 
-say "A second client finds every name taken and serves nothing; calls keep reaching the first:"
-run timeout -s INT 1 socialctl twitter serve || true
+say "A second client finds every name taken and says so (--wait would wait for them); calls keep reaching the first:"
+run socialctl twitter serve || true
 run gdbus call --session --dest com.brask.twitter.openmentionstw --object-path /OpenMentions \
     --method com.brask.twitter.openmentionstw.showMentions
 expect_serve 'showMentions'
@@ -123,9 +129,9 @@ expect_serve 'showMentions'
 say "The client daemon is not running; a feed refresh starts it and arrives (the daemon records each call):"
 run gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner com.brask.chirpdesk
-run socialctl twitter request refresh
-run socialctl twitter request delete-tweet 1093847561
-run socialctl twitter request suspend on
+run socialctl twitter refresh
+run socialctl twitter delete-tweet 1093847561
+run socialctl twitter suspend on
 wait_for_lines "$SOCIAL_SANDBOX/chirpdesk-calls.log" 3
 run cat "$SOCIAL_SANDBOX/chirpdesk-calls.log"
 
@@ -184,8 +190,8 @@ run gdbus call --session --dest com.brask.facebook --object-path /OpenView \
     --method com.brask.facebook.openView "" ""
 expect_fb_serve 'openView "" ""'
 
-say "A second client finds all four names taken (its debug output says so) and serves none:"
-run_shell 'timeout -s INT 1 socialctl -v facebook serve 2>&1 | grep -E "REGISTERED|^serving"'
+say "A second client finds all four names taken and says so:"
+run socialctl facebook serve || true
 
 say "The Facebook client application is not running; the requests start it and arrive (it records each call):"
 run gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
