@@ -273,8 +273,12 @@ int CommandLine::run(int &argc, char **argv)
 
 int CommandLine::runVerb(const Verb &verb, const QStringList &args, int &argc, char **argv)
 {
-    if (!verb.program.isEmpty() && !handlers.contains(verb.name))
-        return runHelper(verb, argv);
+    if (!handlers.contains(verb.name)) {
+        if (!verb.program.isEmpty())
+            return runHelper(verb, argv);
+        print(stderr, QStringLiteral("%1: %2 is not run by this program\n").arg(name, verb.name));
+        return ExitCode::Failure;
+    }
 
     Invocation invocation(name, verb, argc, argv);
     for (auto it = busProbes.constBegin(); it != busProbes.constEnd(); ++it)

@@ -1,5 +1,8 @@
 #include "entrynames.h"
 
+#include "exitcode.h"
+#include "invocation.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -22,8 +25,18 @@ QStringList EntryNames::takenByOthers() const
     return taken;
 }
 
-void EntryNames::waitForOneFree() const
+bool EntryNames::readyToServe(const Invocation &invocation, QTextStream &out, const QString &what) const
 {
+    if (takenByOthers().size() < names.size())
+        return true;
+    if (!invocation.isSet(QStringLiteral("wait"))) {
+        invocation.fail(QStringLiteral("%1: another process owns every %2; --wait waits for one to come free")
+                            .arg(invocation.verb().name, what),
+                        ExitCode::Failure);
+        return false;
+    }
+    out << "waiting: another process owns every " << what << Qt::endl;
+
     QEventLoop loop;
     QDBusServiceWatcher watcher(QString(), QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForUnregistration);
     watcher.setWatchedServices(names);
@@ -31,6 +44,7 @@ void EntryNames::waitForOneFree() const
     // One may have come free before the watch began.
     if (takenByOthers().size() == names.size())
         loop.exec();
+    return true;
 }
 
 int EntryNames::printServed(QTextStream &out, const QString &what) const

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class Invocation;
 class QTextStream;
 
 /*!
@@ -19,8 +20,12 @@ public:
 
     //! The names that a process other than this one owns.
     QStringList takenByOthers() const;
-    //! Returns once another process has given up one of the names.
-    void waitForOneFree() const;
+    /*!
+     * Whether "serve" may go on: when another process owns every name, it
+     * fails, saying so, unless the verb has --wait: then it says that it
+     * waits, and returns once one of the names is free.
+     */
+    bool readyToServe(const Invocation &invocation, QTextStream &out, const QString &what) const;
     //! Prints "serving N of M <what>" and the names another process owns; returns N.
     int printServed(QTextStream &out, const QString &what) const;
 

@@ -38,14 +38,8 @@ int FacebookBusCommand::serve(Invocation &invocation)
     TerminationSignals::quitEventLoop();
 
     const EntryNames names(entryNames());
-    if (names.takenByOthers().size() == entryNames().size()) {
-        if (!invocation.isSet(QStringLiteral("wait")))
-            return invocation.fail(QStringLiteral("facebook serve: another process owns every Facebook entry name; "
-                                                  "--wait waits for one to come free"),
-                                   ExitCode::Failure);
-        out << "waiting: another process owns every Facebook entry name" << Qt::endl;
-        names.waitForOneFree();
-    }
+    if (!names.readyToServe(invocation, out, QStringLiteral("Facebook entry name")))
+        return ExitCode::Failure;
 
     FbMeego::FbFactoryMeego *factory = FbMeego::FbFactoryMeego::getInstance();
     using Ui = FbPlatform::FbPlatformUi;

@@ -3,6 +3,8 @@
 
 #include "sessionbusprobe.h"
 
+#include <QFileInfo>
+
 QString SessionBusProbe::problem()
 {
     GError *error = nullptr;
@@ -10,14 +12,12 @@ QString SessionBusProbe::problem()
     GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus)
         return QString();
-    QString problem;
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
-        && error && error->domain == G_IO_ERROR)
-        problem = QStringLiteral("it cannot be reached: %1").arg(QString::fromUtf8(error->message));
-    else if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        problem = QStringLiteral("there is none: DBUS_SESSION_BUS_ADDRESS is not set");
-    else
-        problem = QStringLiteral("it cannot be reached: %1").arg(error ? QString::fromUtf8(error->message) : QString());
+    // Without an address GDBus looks for the bus at $XDG_RUNTIME_DIR/bus; when that is not there either, say so.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString problem =
+        qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && (runtime.isEmpty() || !QFileInfo::exists(runtime + QLatin1String("/bus")))
+            ? QStringLiteral("there is none: DBUS_SESSION_BUS_ADDRESS is not set")
+            : QStringLiteral("it cannot be reached: %1").arg(error ? QString::fromUtf8(error->message) : QString());
     g_clear_error(&error);
     return problem;
 }

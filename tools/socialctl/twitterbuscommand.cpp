@@ -37,14 +37,8 @@ int TwitterBusCommand::serve(Invocation &invocation)
     TerminationSignals::quitEventLoop();
 
     const EntryNames names(entryNames());
-    if (names.takenByOthers().size() == entryNames().size()) {
-        if (!invocation.isSet(QStringLiteral("wait")))
-            return invocation.fail(QStringLiteral("twitter serve: another process owns every Twitter entry name; "
-                                                  "--wait waits for one to come free"),
-                                   ExitCode::Failure);
-        out << "waiting: another process owns every Twitter entry name" << Qt::endl;
-        names.waitForOneFree();
-    }
+    if (!names.readyToServe(invocation, out, QStringLiteral("Twitter entry name")))
+        return ExitCode::Failure;
 
     TwPlatform::TwPlatformUi *ui = TwMeego::TwFactoryMeego::getInstance()->getUiAdapter();
     connect(ui, SIGNAL(showFeedItem(QString)), this, SLOT(onShowFeedItem(QString)));
