@@ -30,6 +30,10 @@ packages=(
     libexif-dev
     # the API reference (docs/)
     doxygen
+    # the manual pages, from the programs' help (data/man/)
+    help2man
+    # the tests that read the manual pages and use socialctl's bash completion
+    man-db bash-completion
 )
 
 missing=()

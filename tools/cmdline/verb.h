@@ -20,7 +20,12 @@ struct Verb
     QString arguments;
     //! One line, in the command's list of verbs.
     QString summary;
-    //! The rest of the verb's own help: paragraphs, already wrapped.
+    /*!
+     * The rest of the verb's own help: paragraphs, already wrapped. The
+     * words an argument stands for, which the shell completion offers, are
+     * read from here: "KEY is one of: a, b, c." or "VIEW is ...:" over
+     * indented lines that begin with one each.
+     */
     QString description;
     QList<QCommandLineOption> options;
     int minArguments = 0;
