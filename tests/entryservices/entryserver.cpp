@@ -12,7 +12,7 @@
 
 #include <csignal>
 
-EntryServer::EntryServer(bool verbose) : verbose(verbose)
+EntryServer::EntryServer(bool verbose, const QStringList &options) : verbose(verbose), options(options)
 {
     static int servers = 0;
     outputPath = Sandbox::instance()->rootPath() + QStringLiteral("/serve-%1.out").arg(++servers);
@@ -23,9 +23,9 @@ EntryServer::~EntryServer()
     process.stop();
 }
 
-bool EntryServer::start()
+bool EntryServer::launch()
 {
-    QStringList args{entryLibrary().command, QStringLiteral("serve")};
+    QStringList args = QStringList{entryLibrary().command, QStringLiteral("serve")} + options;
     if (verbose) {
         args.prepend(QStringLiteral("-v"));
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -34,8 +34,11 @@ bool EntryServer::start()
     }
     process.setStandardOutputFile(outputPath, QIODevice::Truncate);
     process.start(QStringLiteral(SOCIALCTL), args);
-    if (!process.waitForStarted(10000))
-        return false;
+    return process.waitForStarted(10000);
+}
+
+bool EntryServer::waitForServing()
+{
     for (QString line = readLine(); !line.isNull(); line = readLine()) {
         if (line.startsWith(QLatin1String("serving "))) {
             servingLine = line;
@@ -55,6 +58,8 @@ QString EntryServer::readLine(int timeout)
     QDeadlineTimer deadline(timeout);
     QFile file(outputPath);
     for (;;) {
+        // Asked before the read: whatever it wrote before it ended is in the file by then.
+        const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(0);
         if (file.isOpen() || file.open(QIODevice::ReadOnly)) {
             file.seek(readPosition);
             const QByteArray line = file.readLine();
@@ -64,7 +69,7 @@ QString EntryServer::readLine(int timeout)
                 return QString::fromUtf8(line.chopped(1));
             }
         }
-        if (deadline.hasExpired())
+        if (ended || deadline.hasExpired())
             return QString();
         QThread::msleep(10);
     }

@@ -13,23 +13,28 @@ struct EntryRow;
  * "socialctl <library> serve" in a process of its own: the UI adapter of the
  * library under test, printing one line per UI signal, e.g.
  * `showMessage "ann" "m-5"`. Verbose, the libraries' debug output is merged
- * into the same stream, in order. The stream goes to a file under the sandbox
- * root: a pipe would hold the server up on a long line while this process
- * waits for a reply from it.
+ * into the same stream, in order, and so is standard error. The stream goes
+ * to a file under the sandbox root: a pipe would hold the server up on a long
+ * line while this process waits for a reply from it.
  */
 class EntryServer
 {
 public:
-    explicit EntryServer(bool verbose = true);
+    //! \a options follow "serve" on its command line ("--wait").
+    explicit EntryServer(bool verbose = true, const QStringList &options = {});
     ~EntryServer();
 
     //! Starts it and reads its output up to the "serving ..." line; false if it never came.
-    bool start();
+    bool start() { return launch() && waitForServing(); }
+    //! Starts it without reading anything.
+    bool launch();
+    //! Reads its output up to the "serving ..." line; false if it never came.
+    bool waitForServing();
     //! What it printed before the "serving" line, and that line.
     QStringList startupLines;
     QString servingLine;
 
-    //! Reads one line (without its newline); null after \a timeout ms without one.
+    //! Reads one line (without its newline); null after \a timeout ms without one, or once it has ended.
     QString readLine(int timeout = 10000);
     //! Skips the complete lines printed since the last read and returns how many they were.
     int skipLines();
@@ -51,6 +56,7 @@ public:
 
 private:
     bool verbose;
+    QStringList options;
     int markers = 0;
     QString outputPath;
     qint64 readPosition = 0;

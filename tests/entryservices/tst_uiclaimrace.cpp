@@ -34,40 +34,76 @@ private Q_SLOTS:
     void nameTakenBeforeClaim_data()
     {
         QTest::addColumn<QList<int>>("taken");
+        // The row given up while "serve --wait" waits for one; -1: none, and no --wait.
+        QTest::addColumn<int>("freed");
         const QList<int> all = entryLibrary().allRows();
-        QTest::newRow("none") << QList<int>();
-        QTest::newRow("two") << QList<int>{1, all.last()};
-        QTest::newRow("all") << all;
+        QTest::newRow("none") << QList<int>() << -1;
+        QTest::newRow("two") << QList<int>{1, all.last()} << -1;
+        // Every name but the one given up is lost in the window.
+        QTest::newRow("all, then the first given up") << all << 0;
     }
 
     void nameTakenBeforeClaim()
     {
         QFETCH(QList<int>, taken);
+        QFETCH(int, freed);
         const EntryLibrary &library = entryLibrary();
         QDBusConnection bus = QDBusConnection::sessionBus();
-        for (int row : taken)
+        QList<int> held = taken;
+        for (int row : held)
             QVERIFY(bus.registerService(library.rows.at(row).name));
         auto release = qScopeGuard([&] {
-            for (int row : taken)
+            for (int row : held)
                 bus.unregisterService(library.rows.at(row).name);
         });
 
         // The adapter runs in a process of its own: giving up on a lost name would end it.
-        EntryServer server;
-        QVERIFY2(server.start(), qPrintable(server.startupLines.join('\n')));
-        QCOMPARE(server.startupLines.filter(QStringLiteral("REGISTER")), library.registeredAlreadyLines(taken));
-        QCOMPARE(server.servingLine, library.servingLine(taken));
+        EntryServer server(true, freed < 0 ? QStringList() : QStringList{QStringLiteral("--wait")});
+        QVERIFY(server.launch());
+        if (freed >= 0) {
+            QCOMPARE(server.readLine(), QStringLiteral("waiting: another process owns every %1")
+                                            .arg(library.names.chopped(1)));
+            QVERIFY(bus.unregisterService(library.rows.at(freed).name));
+            held.removeAll(freed);
+        }
+        QVERIFY2(server.waitForServing(), qPrintable(server.startupLines.join('\n')));
+        QCOMPARE(server.startupLines.filter(QStringLiteral("REGISTER")), library.registeredAlreadyLines(held));
+        QCOMPARE(server.servingLine, library.servingLine(held));
 
         // The free names are served.
         for (int entry = 0; entry < library.rows.size(); ++entry) {
-            if (taken.contains(entry))
+            if (held.contains(entry))
                 continue;
             const EntryRow &row = library.rows.at(entry);
             const ProgramRun reply = gdbusCall(row, row.sampleArgs());
             QVERIFY2(reply.code == 0, qPrintable(reply.err));
-            QCOMPARE(server.linesUntilMarker(library.markerRow(taken)), row.callLines(row.sampleArgs()));
+            QCOMPARE(server.linesUntilMarker(library.markerRow(held)), row.callLines(row.sampleArgs()));
         }
         QVERIFY(server.stop());
+    }
+
+    // Every name owned by another process before serve starts: it tells by the owners, not by the
+    // question this bus refuses, and fails at once in one line instead of serving nothing.
+    void everyNameTaken()
+    {
+        const EntryLibrary &library = entryLibrary();
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        for (const EntryRow &row : library.rows)
+            QVERIFY(bus.registerService(row.name));
+        auto release = qScopeGuard([&] {
+            for (const EntryRow &row : library.rows)
+                bus.unregisterService(row.name);
+        });
+
+        EntryServer server;
+        QVERIFY(server.launch());
+        QVERIFY(server.process.waitForFinished(10000));
+        QCOMPARE(server.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.process.exitCode(), 3);
+        QCOMPARE(server.readLine(0), QStringLiteral("socialctl: %1 serve: another process owns every %2; "
+                                                    "--wait waits for one to come free")
+                                         .arg(library.command, library.names.chopped(1)));
+        QCOMPARE(server.readLine(0), QString());
     }
 };
 

@@ -426,16 +426,33 @@ private Q_SLOTS:
         QCOMPARE(emitted, args);
     }
 
-    void secondProcessServesNothing()
+    // A second process finds every name owned by the first: it says so and ends, before any adapter is
+    // made, so that nothing of it could answer a call.
+    void secondProcessFailsAtOnce()
     {
         QCOMPARE(first()->servingLine, library().servingLine({}));
         EntryServer second;
-        QVERIFY2(second.start(), qPrintable(second.startupLines.join('\n')));
-        const QList<int> all = library().allRows();
-        QCOMPARE(second.startupLines.filter(QStringLiteral("REGISTER")), library().registeredAlreadyLines(all));
-        QCOMPARE(second.servingLine, library().servingLine(all));
+        QVERIFY(second.launch());
+        QVERIFY(second.process.waitForFinished(10000));
+        QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process.exitCode(), 3);
+        QCOMPARE(second.readLine(0), QStringLiteral("socialctl: %1 serve: another process owns every %2; "
+                                                    "--wait waits for one to come free")
+                                         .arg(library().command, library().names.chopped(1)));
+        QCOMPARE(second.readLine(0), QString());
+    }
 
-        // Calls keep reaching the first process; the second exports none of the objects, on any connection.
+    // Asked to wait, a second process serves nothing while the first lives: calls keep reaching the first,
+    // and none of the second's connections exports the objects. Once the first ends, the second takes
+    // every name and answers.
+    void secondProcessWaits()
+    {
+        QCOMPARE(first()->servingLine, library().servingLine({}));
+        EntryServer second(true, {QStringLiteral("--wait")});
+        QVERIFY(second.launch());
+        QCOMPARE(second.readLine(), QStringLiteral("waiting: another process owns every %1")
+                                        .arg(library().names.chopped(1)));
+
         const QStringList secondNames = uniqueNamesOf(second.pid());
         QVERIFY(!secondNames.isEmpty());
         for (const EntryRow &row : rows()) {
@@ -444,12 +461,22 @@ private Q_SLOTS:
             for (const QString &name : secondNames) {
                 const ProgramRun direct = gdbusCall(row, row.sampleArgs(), name);
                 QCOMPARE(direct.code, 1);
-                QVERIFY2(direct.err.contains("org.freedesktop.DBus.Error.UnknownObject"), qPrintable(direct.err));
+                QVERIFY2(direct.err.contains("org.freedesktop.DBus.Error.UnknownObject")
+                             || direct.err.contains("org.freedesktop.DBus.Error.UnknownMethod"),
+                         qPrintable(direct.err));
             }
         }
+        QCOMPARE(second.readLine(0), QString());
+
+        QVERIFY(stopFirst());
+        QVERIFY2(second.waitForServing(), qPrintable(second.startupLines.join('\n')));
+        QCOMPARE(second.startupLines.filter(QStringLiteral("REGISTER")), QStringList());
+        QCOMPARE(second.servingLine, library().servingLine({}));
+        for (const EntryRow &row : rows()) {
+            QCOMPARE(gdbusCall(row, row.sampleArgs()).code, 0);
+            QCOMPARE(second.linesUntilMarker(library().markerRow()), row.callLines(row.sampleArgs()));
+        }
         QVERIFY(second.stop());
-        for (QString line = second.readLine(0); !line.isNull(); line = second.readLine(0))
-            QVERIFY2(!library().isRelayLine(line), qPrintable(line));
     }
 
     void takenNames_data()

@@ -28,8 +28,9 @@
 #   - the account-setup program is installed where the account-setup flow
 #     runs it; the API reference is in the package's documentation folder;
 #   - socialctl is the only program in the binary directory; the control
-#     panel, account-setup and the sandbox's stand-ins are in
-#     libexec/sociallink;
+#     panel, socialctl-helper, account-setup and the sandbox's stand-ins are
+#     in libexec/sociallink; socialctl loads only libtwlink and libfblink and
+#     runs its other verbs through the installed socialctl-helper;
 #   - the touch widgets (mtouch) and the control-panel interface (dcp) are
 #     installed as libraries the same way; the four plug-ins, their entries,
 #     the catalogues and the control panel are where the control panel looks;
@@ -411,6 +412,9 @@ account_setup=$prefix/$setup_program
 socialctl=$prefix/$INSTALL_BINDIR/socialctl
 [[ -f $account_setup && -x $account_setup ]] || fail "account-setup not installed as $setup_program"
 [[ -x $socialctl ]] || fail "socialctl not installed in $INSTALL_BINDIR"
+socialctl_helper=$programsdir/socialctl-helper
+[[ -f $socialctl_helper && -x $socialctl_helper ]] \
+    || fail "socialctl-helper not installed in $INSTALL_LIBEXECDIR/sociallink"
 setup() {
     local status=0
     env -u ACCOUNT_SETUP_PROGRAM -u LD_LIBRARY_PATH ACCOUNTS="$work/setup-accounts" \
@@ -456,7 +460,10 @@ for applet in "${applets[@]}"; do
     check_resolved "$applet" "$(installed_deps "$prefix/$APPLETS_DIR/$applet")" "$service" dcp mtouch
 done
 check_resolved controlpanel "$(installed_deps "$controlpanel")" dcp mtouch
-check_resolved socialctl "$(installed_deps "$socialctl")" twlink fblink socialkit
+check_resolved socialctl "$(installed_deps "$socialctl")" twlink fblink
+! grep -w "libsocialkit.so.$SOVERSION" <<<"$(installed_deps "$socialctl")" >&2 \
+    || fail "socialctl loads libsocialkit, whose verbs socialctl-helper runs"
+check_resolved socialctl-helper "$(installed_deps "$socialctl_helper")" socialkit
 
 # Told the prefix's directories, nothing of the build tree.
 panel_env=(QT_QPA_PLATFORM=offscreen

@@ -4,9 +4,10 @@
 #   - installed with `cmake --install --prefix` into one directory and moved
 #     (mv) to another, its control panel lists the four applets, shows the
 #     Twitter page and the events-feed category in the catalogues' words (no
-#     logical ids); its socialctl runs the account-setup program of the moved
-#     tree; and each of these files taken from the moved tree is missed, so
-#     none is read from the configured prefix or the build tree instead;
+#     logical ids); its socialctl runs the helper and the account-setup
+#     program of the moved tree; and each of these files taken from the moved
+#     tree is missed, so none is read from the configured prefix or the build
+#     tree instead;
 #   - staged with DESTDIR for its final prefix and moved there, as a package
 #     is, its activation file names its own control panel: a session bus that
 #     reads the tree's share/dbus-1/services starts it when a client asks for
@@ -106,6 +107,7 @@ echo "== what the moved tree lacks, its programs lack"
 # to read either, it would still find what is taken away here.
 panel=${controlpanel#"$moved/"}
 setup_program=$INSTALL_LIBEXECDIR/sociallink/account-setup
+helper=$INSTALL_LIBEXECDIR/sociallink/socialctl-helper
 while IFS='|' read -r away program arguments expected; do
     mv "$moved/$away" "$moved/$away.away"
     status=0
@@ -119,6 +121,7 @@ $CATALOGUES_DIR/twitter.qm|$panel|page TwitterNotifications --text|qtn_twit_twit
 $APPLETS_DIR/libtwnotifyapplet.so|$panel|list|libtwnotifyapplet.so (not found)
 $ENTRIES_DIR/twnotify.desktop|$panel|page TwitterNotifications --text|no applet named "TwitterNotifications"
 $setup_program|$INSTALL_BINDIR/socialctl|account-setup twitter|no account-setup program at $moved/$setup_program
+$helper|$INSTALL_BINDIR/socialctl|account-setup twitter|cannot run socialctl-helper ($moved/$helper)
 EOF
 
 echo "== a package-like tree: staged with DESTDIR, moved to its prefix, started by the bus"

@@ -30,6 +30,21 @@ QString fileText(const QString &path)
 
 const QString ControlPanelName = QStringLiteral("com.brask.ControlPanel");
 
+/*
+ * A mistake in the command line, as the helper that runs the verb reports it under socialctl's name: what
+ * is wrong in one line starting with \a message, then where the help of \a helpFor is; nothing else.
+ */
+bool isUsageError(const Result &result, const QString &message, const QString &helpFor)
+{
+    const QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const bool usage = result.code == 2 && result.out.isEmpty() && lines.size() == 2
+                       && lines.at(0).startsWith(message)
+                       && lines.at(1) == QStringLiteral("Try \"socialctl %1 --help\" for more information.").arg(helpFor);
+    if (!usage)
+        qWarning("exit code %d, standard error:\n%s", result.code, qPrintable(result.err));
+    return usage;
+}
+
 }
 
 class TestSocialctlHelper : public QObject
@@ -52,20 +67,23 @@ private Q_SLOTS:
     void chatBadNumbers_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("none") << QStringList{"chat"};
-        QTest::newRow("negative") << QStringList{"chat", "-1"};
-        QTest::newRow("plus sign") << QStringList{"chat", "+3"};
-        QTest::newRow("above 32 bits") << QStringList{"chat", "4294967296"};
-        QTest::newRow("word") << QStringList{"chat", "three"};
-        QTest::newRow("empty") << QStringList{"chat", ""};
-        QTest::newRow("two") << QStringList{"chat", "3", "4"};
+        QTest::addColumn<QString>("message");
+        const QString range = QStringLiteral("socialctl: chat: N is a number from 0 to 4294967295, not ");
+        QTest::newRow("none") << QStringList{"chat"} << "socialctl: chat: missing N";
+        QTest::newRow("negative") << QStringList{"chat", "-1"} << "socialctl: chat: ";
+        QTest::newRow("plus sign") << QStringList{"chat", "+3"} << range + "\"+3\"";
+        QTest::newRow("above 32 bits") << QStringList{"chat", "4294967296"} << range + "\"4294967296\"";
+        QTest::newRow("word") << QStringList{"chat", "three"} << range + "\"three\"";
+        QTest::newRow("empty") << QStringList{"chat", ""} << range + "\"\"";
+        QTest::newRow("two") << QStringList{"chat", "3", "4"} << "socialctl: chat: unexpected argument \"4\"";
     }
 
     void chatBadNumbers()
     {
         QFETCH(QStringList, args);
+        QFETCH(QString, message);
         QVERIFY2(messaging.makeActivatable(), qPrintable(messaging.errorString()));
-        QCOMPARE(socialctl(args).code, 2);
+        QVERIFY(isUsageError(socialctl(args), message, QStringLiteral("chat")));
         // Refused before anything was sent: the bus started nothing.
         QVERIFY(!messaging.daemonRunning());
     }
@@ -107,17 +125,27 @@ private Q_SLOTS:
     void settingsBadViews_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("no view") << QStringList{"settings", "open"};
-        QTest::newRow("2, no view") << QStringList{"settings", "open", "2"};
-        QTest::newRow("unknown name") << QStringList{"settings", "open", "twitter-notifications"};
-        QTest::newRow("two views") << QStringList{"settings", "open", "0", "1"};
-        QTest::newRow("other verb") << QStringList{"settings", "close", "0"};
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("helpFor");
+        QTest::newRow("no view") << QStringList{"settings", "open"} << "socialctl: settings open: missing VIEW"
+                                 << "settings open";
+        QTest::newRow("2, no view") << QStringList{"settings", "open", "2"}
+                                    << "socialctl: settings open: no view \"2\"" << "settings open";
+        QTest::newRow("unknown name") << QStringList{"settings", "open", "twitter-notifications"}
+                                      << "socialctl: settings open: no view \"twitter-notifications\""
+                                      << "settings open";
+        QTest::newRow("two views") << QStringList{"settings", "open", "0", "1"}
+                                   << "socialctl: settings open: unexpected argument \"1\"" << "settings open";
+        QTest::newRow("other verb") << QStringList{"settings", "close", "0"}
+                                    << "socialctl: settings: unknown verb \"close\"" << "settings";
     }
 
     void settingsBadViews()
     {
         QFETCH(QStringList, args);
-        QCOMPARE(socialctl(args).code, 2);
+        QFETCH(QString, message);
+        QFETCH(QString, helpFor);
+        QVERIFY(isUsageError(socialctl(args), message, helpFor));
     }
 
     void settingsOpensThePage_data()
@@ -155,17 +183,23 @@ private Q_SLOTS:
     void accountSetupBadArguments_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("no provider") << QStringList{"account-setup"};
-        QTest::newRow("unknown provider") << QStringList{"account-setup", "myspace"};
-        QTest::newRow("--name without a name") << QStringList{"account-setup", "twitter", "--name"};
-        QTest::newRow("empty name") << QStringList{"account-setup", "twitter", "--name", ""};
-        QTest::newRow("unknown option") << QStringList{"account-setup", "twitter", "--bogus", "x"};
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no provider") << QStringList{"account-setup"} << "socialctl: account-setup: missing ";
+        QTest::newRow("unknown provider") << QStringList{"account-setup", "myspace"}
+                                          << "socialctl: account-setup: no provider \"myspace\"";
+        QTest::newRow("--name without a name") << QStringList{"account-setup", "twitter", "--name"}
+                                               << "socialctl: account-setup: missing value after \"--name\"";
+        QTest::newRow("empty name") << QStringList{"account-setup", "twitter", "--name", ""}
+                                    << "socialctl: account-setup: --name is empty";
+        QTest::newRow("unknown option") << QStringList{"account-setup", "twitter", "--bogus", "x"}
+                                        << "socialctl: account-setup: unknown option \"--bogus\"";
     }
 
     void accountSetupBadArguments()
     {
         QFETCH(QStringList, args);
-        QCOMPARE(socialctl(args).code, 2);
+        QFETCH(QString, message);
+        QVERIFY(isUsageError(socialctl(args), message, QStringLiteral("account-setup")));
         QCOMPARE(AgTool::accounts(), QStringList());
     }
 
@@ -203,8 +237,9 @@ private Q_SLOTS:
         QCOMPARE(AgTool::accounts(), accounts);
         QVERIFY2(edited.out.endsWith(QLatin1Char('\n') + listed), qPrintable(edited.out));
 
-        // Facebook's accounts are apart: a new one, with its "IM" service on.
-        const Result facebook = socialctl({"account-setup", "facebook", "--name", "Setup Facebook"});
+        // Facebook's accounts are apart: a new one, with its "IM" service on. The option may come first,
+        // its value after "=".
+        const Result facebook = socialctl({"account-setup", "--name=Setup Facebook", "facebook"});
         QCOMPARE(facebook.code, 0);
         QVERIFY2(facebook.out.contains(QRegularExpression(
                      "\nfacebook account \\d+ \"Setup Facebook\": enabled, \"IM\" service enabled\n$")),

@@ -64,7 +64,10 @@ private Q_SLOTS:
                                .arg(missing, file));
         QVERIFY2(read.err.contains(QStringLiteral("cannot read ") + missing), qPrintable(read.err));
         QCOMPARE(read.code, 3);
-        QCOMPARE(socialctl({"picture", "sample", "--orientation", "-3", file}).code, 2);
+        const Result negative = socialctl({"picture", "sample", "--orientation", "-3", file});
+        QCOMPARE(negative.code, 2);
+        QCOMPARE(negative.err, QStringLiteral("socialctl: picture sample: --orientation takes a number from 0 to 65535\n"
+                                              "Try \"socialctl picture sample --help\" for more information.\n"));
     }
 
     void captureWithoutACamera()

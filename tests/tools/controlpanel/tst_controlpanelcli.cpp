@@ -138,6 +138,7 @@ private Q_SLOTS:
     void initTestCase();
     void usage_data();
     void usage();
+    void serveWithoutASessionBus();
     void listsTheApplets();
     void clicksWriteTheirKeys_data();
     void clicksWriteTheirKeys();
@@ -191,43 +192,57 @@ void TestControlPanelCli::usage_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("message"); // on standard error, or standard output for help
+    // The first line of the help or version; otherwise what standard error says after "controlpanel: ".
+    QTest::addColumn<QString>("message");
+    // For a mistake in the command line: the command whose help the second line of standard error points at.
+    QTest::addColumn<QString>("helpFor");
 
     const QString picture = scratch.filePath(QStringLiteral("usage.png"));
-    QTest::newRow("nothing") << QStringList() << 2 << "Usage: controlpanel";
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: controlpanel";
-    QTest::newRow("help of a command") << QStringList{"page", "-h"} << 0 << "Usage: controlpanel";
-    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "unknown command \"frobnicate\"";
-    QTest::newRow("page without applet") << QStringList{"page"} << 2 << "page: which applet?";
+    const QString usage = QStringLiteral("Usage: controlpanel [OPTION]... COMMAND [ARGUMENT]...");
+    QTest::newRow("nothing") << QStringList() << 2 << usage << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << usage << "";
+    QTest::newRow("help of a command") << QStringList{"page", "-h"} << 0
+                                       << "Usage: controlpanel page [OPTION]... APPLET" << "";
+    QTest::newRow("help after the arguments") << QStringList{"category", "qtn_nothing", "--help"} << 0
+                                              << "Usage: controlpanel category [OPTION]... CATEGORY" << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "controlpanel " SOCIAL_VERSION << "";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "unknown command \"frobnicate\""
+                                     << "controlpanel";
+    QTest::newRow("mistyped command") << QStringList{"pag", "TwitterNotifications"} << 2
+                                      << "unknown command \"pag\"; did you mean \"page\"?" << "controlpanel";
+    QTest::newRow("page without applet") << QStringList{"page"} << 2 << "page: missing APPLET" << "controlpanel page";
     QTest::newRow("category without id") << QStringList{"category", "--render", picture} << 2
-                                         << "category: which category?";
+                                         << "category: missing CATEGORY" << "controlpanel category";
     QTest::newRow("render without file") << QStringList{"page", "TwitterNotifications", "--render"} << 2
-                                         << "--render needs a file name";
+                                         << "page: missing value after \"--render\"" << "controlpanel page";
+    QTest::newRow("render to an empty name") << QStringList{"page", "TwitterNotifications", "--render="} << 2
+                                             << "page: --render needs a file name" << "controlpanel page";
     QTest::newRow("click without key") << QStringList{"page", "TwitterNotifications", "--click"} << 2
-                                       << "--click needs the name of a switch (KEY)";
+                                       << "page: missing value after \"--click\"" << "controlpanel page";
     QTest::newRow("two applets") << QStringList{"page", "TwitterNotifications", "FacebookNotifications"} << 2
-                                 << "page: unexpected argument \"FacebookNotifications\"";
+                                 << "page: unexpected argument \"FacebookNotifications\"" << "controlpanel page";
     QTest::newRow("unknown option") << QStringList{"category", "x", "--bogus"} << 2
-                                    << "category: unknown option \"--bogus\"";
+                                    << "category: unknown option \"--bogus\"" << "controlpanel category";
     QTest::newRow("serve takes no render") << QStringList{"serve", "--render", picture} << 2
-                                           << "serve: unknown option \"--render\"";
-    QTest::newRow("list takes nothing") << QStringList{"list", "all"} << 2 << "list: unexpected argument \"all\"";
+                                           << "serve: unknown option \"--render\"" << "controlpanel serve";
+    QTest::newRow("list takes nothing") << QStringList{"list", "all"} << 2 << "list: unexpected argument \"all\""
+                                        << "controlpanel list";
     QTest::newRow("unknown applet") << QStringList{"page", "NoSuchApplet", "--render", picture} << 1
                                     << "no applet named \"NoSuchApplet\" (applets with a page: FacebookNotifications, "
-                                       "TwitterNotifications)";
+                                       "TwitterNotifications)" << "";
     QTest::newRow("unknown category") << QStringList{"category", "qtn_nothing", "--render", picture} << 1
                                       << "no applet is listed in the category \"qtn_nothing\" (categories: "
-                                         "qtn_home_events_settings_title, qtn_sett_main_notifications)";
+                                         "qtn_home_events_settings_title, qtn_sett_main_notifications)" << "";
     QTest::newRow("brief has no page") << QStringList{"page", "TwitterEventsFeed", "--render", picture} << 3
                                        << "TwitterEventsFeed is a brief, shown in the category "
-                                          "qtn_home_events_settings_title; it has no page";
+                                          "qtn_home_events_settings_title; it has no page" << "";
     QTest::newRow("unknown switch")
         << QStringList{"page", "TwitterNotifications", "--click", "tw-notif-nothing", "--render", picture} << 1
         << "no switch named \"tw-notif-nothing\" on the page (its switches: tw-notif-main, tw-notif-msg, "
-           "tw-notif-mention, tw-notif-followed, tw-notif-anyone)";
+           "tw-notif-mention, tw-notif-followed, tw-notif-anyone)" << "";
     QTest::newRow("unwritable picture")
         << QStringList{"page", "TwitterNotifications", "--render", "/nonexistent/dir/x.png"} << 3
-        << "/nonexistent/dir/x.png: cannot write the picture";
+        << "/nonexistent/dir/x.png: cannot write the picture" << "";
 }
 
 void TestControlPanelCli::usage()
@@ -235,15 +250,43 @@ void TestControlPanelCli::usage()
     QFETCH(QStringList, args);
     QFETCH(int, code);
     QFETCH(QString, message);
+    QFETCH(QString, helpFor);
 
     const Writes before = storeSnapshot(twitter, facebook);
     const Outcome outcome = controlpanel(args);
     QCOMPARE(outcome.code, code);
-    const QString shown = outcome.out + outcome.err;
-    QVERIFY2(shown.contains(message), qPrintable(shown));
-    if (code != 0 && !message.startsWith(QLatin1String("Usage")))
+    if (code == 0) {
+        // Asked for, the help goes to standard output.
+        QCOMPARE(outcome.out.section(QLatin1Char('\n'), 0, 0), message);
+        QCOMPARE(outcome.err, QString());
+    } else if (message.startsWith(QLatin1String("Usage: "))) {
+        QCOMPARE((outcome.out + outcome.err).section(QLatin1Char('\n'), 0, 0), message);
+    } else if (!helpFor.isEmpty()) {
+        // What is wrong in one line, then where to read more; nothing done, nothing printed.
+        QCOMPARE(outcome.err, QStringLiteral("controlpanel: %1\nTry \"%2 --help\" for more information.\n")
+                                  .arg(message, helpFor));
+        QCOMPARE(outcome.out, QString());
+    } else {
         QVERIFY2(outcome.err.startsWith(QLatin1String("controlpanel: ")), qPrintable(outcome.err));
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+    }
     QCOMPARE(storeSnapshot(twitter, facebook), before);
+}
+
+// The service needs the session bus: without one, serve says so in one line before it starts anything.
+void TestControlPanelCli::serveWithoutASessionBus()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const Outcome outcome = controlpanel({QStringLiteral("serve")}, environment);
+    QCOMPARE(outcome.code, 3);
+    QCOMPARE(outcome.err, QStringLiteral("controlpanel: serve needs a session bus, and there is none: "
+                                         "DBUS_SESSION_BUS_ADDRESS is not set\n"));
+    QCOMPARE(outcome.out, QString());
+    // The verbs that need no bus still work without one.
+    const Outcome list = controlpanel({QStringLiteral("list")}, environment);
+    QCOMPARE(list.code, 0);
+    QVERIFY2(list.out.startsWith(QLatin1String("NAME ")), qPrintable(list.err));
 }
 
 void TestControlPanelCli::listsTheApplets()
@@ -280,6 +323,10 @@ void TestControlPanelCli::clicksWriteTheirKeys_data()
     QTest::newRow("facebook-friend-requests-switch")
         << QStringList{"page", "FacebookNotifications", "--click", "fb-notif-friendreq"} << 0
         << QStringList{"clicked fb-notif-friendreq: on -> off"} << Writes{{"fb:fb-notif-friendreq", "0"}};
+    // Options anywhere on the line, their values after "=" or as the next word.
+    QTest::newRow("facebook-general-switch-option-first")
+        << QStringList{"page", "--click=fb-notif-general", "FacebookNotifications"} << 0
+        << QStringList{"clicked fb-notif-general: on -> off"} << Writes{{"fb:fb-notif-general", "0"}};
     QTest::newRow("events-feed-twitter-brief")
         << QStringList{"category", "qtn_home_events_settings_title", "--click", "TwitterEventsFeed"} << 0
         << QStringList{"clicked TwitterEventsFeed: off -> on"} << Writes{{"tw:events", "1"}};
