@@ -233,7 +233,7 @@ else
     fail "controlpanel page TwitterNotifications --render wrote no PNG"
 fi
 # The texts the page shows, as the program reads them off its scene.
-if inside "$panel --help" 2>&1 | grep -q -- '--text'; then
+if inside "$panel page --help" 2>&1 | grep -q -- '--text'; then
     out=$(inside "QT_QPA_PLATFORM=offscreen dbus-run-session -- $panel page TwitterNotifications --text" 2>&1) || true
     echo "$out"
     if grep -qx 'Twitter notifications' <<<"$out" && grep -qx 'Direct messages' <<<"$out" && ! grep -q 'qtn_' <<<"$out"; then
