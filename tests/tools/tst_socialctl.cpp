@@ -57,6 +57,8 @@ private Q_SLOTS:
                                              << "missing value after \"--count\"";
         QTest::newRow("unknown option") << QStringList{"twitter", "login", "--loud"} << 2
                                         << "socialctl: twitter login: unknown option \"--loud\"";
+        QTest::newRow("unknown short option") << QStringList{"twitter", "get", "events", "-vh"} << 2
+                                              << "socialctl: twitter get: unknown option \"-vh\"";
         QTest::newRow("missing id") << QStringList{"twitter", "delete-tweet"} << 2
                                     << "socialctl: twitter delete-tweet: missing ID";
         QTest::newRow("extra argument") << QStringList{"twitter", "status", "now"} << 2
@@ -123,10 +125,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("absent");
         QTest::newRow("socialctl") << QStringList{"--help"} << 0 << "Usage: socialctl [OPTION]... COMMAND" << "  nfc VERB"
                                    << "tw-notif-msg";
-        QTest::newRow("nothing") << QStringList() << 2 << "Usage: socialctl [OPTION]... COMMAND" << "  twitter VERB"
-                                 << QString();
         QTest::newRow("help word") << QStringList{"help", "timer"} << 0 << "Usage: socialctl timer [OPTION]... MIN MAX"
                                    << "--count N" << "twitter";
+        QTest::newRow("help word, verb") << QStringList{"help", "twitter", "get"} << 0
+                                         << "Usage: socialctl twitter get KEY..." << "tw-notif-anyone" << "watch";
         QTest::newRow("twitter") << QStringList{"twitter", "--help"} << 0 << "Usage: socialctl twitter VERB"
                                  << "  delete-tweet ID" << "--count";
         QTest::newRow("twitter get") << QStringList{"twitter", "get", "--help"} << 0
@@ -159,6 +161,17 @@ private Q_SLOTS:
             QVERIFY2(!result.out.contains(absent), qPrintable(result.out));
         for (const QString &line : result.out.split(QLatin1Char('\n')))
             QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
+
+    void helpForWantOfACommand()
+    {
+        // Given for want of a command, the help is the error: on stderr, exit 2.
+        for (const QStringList &args : {QStringList(), QStringList{"twitter"}}) {
+            const Result result = socialctl(args);
+            QCOMPARE(result.code, 2);
+            QCOMPARE(result.out, QString());
+            QVERIFY2(result.err.startsWith("Usage: socialctl "), qPrintable(result.err));
+        }
     }
 
     void verboseAnywhere()

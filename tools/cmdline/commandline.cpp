@@ -201,6 +201,12 @@ int CommandLine::run(int &argc, char **argv)
         }
         if (arg.startsWith(QLatin1Char('-')))
             break;
+        // "help COMMAND VERB" is "COMMAND VERB --help".
+        if (words.isEmpty() && !wantsHelp && arg == QLatin1String("help")) {
+            wantsHelp = true;
+            rest << QStringLiteral("--help");
+            continue;
+        }
         // A verb of one word takes the next word as an argument, not as part of its name.
         if (words.size() == 1 && verb(words.first()))
             break;
@@ -208,11 +214,6 @@ int CommandLine::run(int &argc, char **argv)
     }
     rest += args.mid(at);
 
-    if (words.value(0) == QLatin1String("help")) {
-        words.removeFirst();
-        wantsHelp = true;
-        rest.prepend(QStringLiteral("--help"));
-    }
     if (words.isEmpty()) {
         if (wantsVersion && !wantsHelp) {
             print(stdout, QStringLiteral("%1 %2\n").arg(name, versionText));
@@ -220,7 +221,8 @@ int CommandLine::run(int &argc, char **argv)
         }
         if (!rest.isEmpty() && !wantsHelp && !isGlobalFlag(rest.first()))
             return usageError(QStringLiteral("unknown option \"%1\"").arg(rest.first()), QString());
-        print(stdout, programHelp());
+        // Asked for, the help is the output; given for want of a command, it is the error.
+        print(wantsHelp ? stdout : stderr, programHelp());
         return wantsHelp ? ExitCode::Ok : ExitCode::Usage;
     }
 
@@ -290,8 +292,13 @@ int CommandLine::runVerb(const Verb &verb, const QStringList &args, int &argc, c
     if (!parser.parse(QStringList(name) + args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            const QString option = (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"))
-                                   + unknown.first();
+            // As it was typed: "-x" or "--x", with or without "=value".
+            QString option = QStringLiteral("--") + unknown.first();
+            for (const QString &arg : args) {
+                const QString single = QLatin1Char('-') + unknown.first();
+                if (arg == single || arg.startsWith(single + QLatin1Char('=')))
+                    option = single;
+            }
             return invocation.usageError(QStringLiteral("unknown option \"%1\"").arg(option));
         }
         QString error = parser.errorText();
