@@ -56,6 +56,10 @@ run socialctl twiter status || true
 run socialctl facebook get fb-notif-mian || true
 run env -u DBUS_SESSION_BUS_ADDRESS socialctl twitter status || true
 
+say "The manual page and the shell completion are made from the same help when socialctl is built:"
+run_shell "MANWIDTH=80 man -l '$build/data/man/socialctl.1' 2>/dev/null | sed -n '/^COMMANDS/,/^ *twitter get/p' | head -12"
+run_shell "source '$build/data/completion/socialctl'; COMP_WORDS=(socialctl twitter s); COMP_CWORD=2; _socialctl; echo \"socialctl twitter s<TAB>: \${COMPREPLY[*]}\""
+
 say "libtwlink finds the Twitter account and answers its four states:"
 run socialctl twitter status
 
