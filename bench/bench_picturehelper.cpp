@@ -1,28 +1,29 @@
-// Cost of PictureHelper::getMetadata against a bare libexif read of the same
-// file (exif_data_new_from_file, exif_data_get_entry, exif_get_short),
-// measured side by side in one run.
-//
-//   bench_picturehelper           full run, prints medians and ours/bare ratios
-//   bench_picturehelper --quick   fewer rounds (a smoke run; numbers are noisier)
-//
-// The photos are made on the spot: small JPEGs, one recording orientation 6,
-// one without EXIF. Both sides read the file from the page cache each time, as
-// a client does that shows a list of pictures.
+// PictureHelper::getMetadata against the libexif calls it needs for the
+// orientation, made directly: the same loader, the same options and the same
+// lookup in the primary image's directory. The photos are made on the spot:
+// small JPEGs, one recording orientation 6, one without EXIF. Both sides read
+// the file from the page cache each time, as a client showing a list of
+// pictures does.
 
+#include "bench.h"
 #include "picturehelper.h"
 #include "samplephoto.h"
 #include "timing.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <libexif/exif-data.h>
+#include <libexif/exif-loader.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
+
+const char About[] =
+    "PictureHelper::getMetadata vs the same libexif calls made directly\n"
+    "Both sides read a photo's EXIF orientation: exif_loader_write_file, exif_data_load_data without\n"
+    "following the standard's fix-ups, the orientation of the primary image's directory.";
 
 const int CallsPerSample = 20;
 
@@ -36,75 +37,34 @@ Q_NEVER_INLINE int ours(const QString &fileName)
     return orientation;
 }
 
-Q_NEVER_INLINE int bare(const QByteArray &fileName)
+// The least for the same answer: the EXIF block as the loader finds it, the
+// entries as the file records them (following the standard, libexif would
+// fill in missing ones), the tag of the primary image's directory.
+Q_NEVER_INLINE int bare(const char *fileName)
 {
-    ExifData *data = exif_data_new_from_file(fileName.constData());
-    if (!data)
-        return -1;
+    ExifLoader *loader = exif_loader_new();
+    exif_loader_write_file(loader, fileName);
+    const unsigned char *buffer = nullptr;
+    unsigned int size = 0;
+    exif_loader_get_buf(loader, &buffer, &size);
     int value = -1;
-    if (ExifEntry *entry = exif_data_get_entry(data, EXIF_TAG_ORIENTATION))
-        value = exif_get_short(entry->data, exif_data_get_byte_order(data));
-    exif_data_unref(data);
+    if (buffer && size) {
+        ExifData *data = exif_data_new();
+        exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+        exif_data_load_data(data, buffer, size);
+        if (ExifEntry *entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION))
+            value = exif_get_short(entry->data, exif_data_get_byte_order(data));
+        exif_data_unref(data);
+    }
+    exif_loader_unref(loader);
     return value;
 }
 
-struct Samples
+void run(Bench &bench)
 {
-    std::vector<double> ours, bare, ratios; // ns per call, ns per call, ours/bare of the same round
-};
-
-Samples measure(const QString &fileName, int rounds)
-{
-    const QByteArray encoded = QFile::encodeName(fileName);
-    auto timeOurs = [&] {
-        const auto start = Timing::Clock::now();
-        for (int i = 0; i < CallsPerSample; ++i)
-            sink = sink + ours(fileName);
-        return Timing::nsSince(start) / CallsPerSample;
-    };
-    auto timeBare = [&] {
-        const auto start = Timing::Clock::now();
-        for (int i = 0; i < CallsPerSample; ++i)
-            sink = sink + bare(encoded);
-        return Timing::nsSince(start) / CallsPerSample;
-    };
-    Samples samples;
-    for (int round = -20; round < rounds; ++round) { // 20 warm-up rounds
-        double o, b;
-        // Alternating which side goes first, so drift and cache warmth affect both alike.
-        if (round % 2 == 0) {
-            o = timeOurs();
-            b = timeBare();
-        } else {
-            b = timeBare();
-            o = timeOurs();
-        }
-        if (round < 0)
-            continue;
-        samples.ours.push_back(o);
-        samples.bare.push_back(b);
-        samples.ratios.push_back(o / b);
-    }
-    return samples;
-}
-
-}
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    bool quick = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--quick")) {
-            quick = true;
-        } else {
-            std::fprintf(stderr, "usage: %s [--quick]\n", argv[0]);
-            return 2;
-        }
-    }
-
     QTemporaryDir dir;
-    const struct {
+    const struct
+    {
         const char *name;
         QByteArray content;
         int orientation; // what both sides must read
@@ -112,30 +72,55 @@ int main(int argc, char **argv)
         {"EXIF 6", SamplePhoto::photo(6), 6},
         {"no EXIF", SamplePhoto::picture(), -1},
     };
+    const int rounds = bench.rounds(2000, 200);
 
-    std::printf("PictureHelper::getMetadata vs bare libexif (exif_data_new_from_file + get_entry + get_short)\n"
-                "load average %s, %d calls per sample\n\n",
-                qPrintable(Timing::loadAverage()), CallsPerSample);
-    std::printf("%-10s %7s %10s %10s %10s %9s\n", "photo", "samples", "ours (us)", "bare (us)", "ours/bare",
-                "(paired)");
+    std::printf("%d calls per sample, 20 warm-up rounds\n\n", CallsPerSample);
+    if (!bench.profiling())
+        std::printf("%-10s %7s %10s %10s %10s %22s\n", "photo", "rounds", "ours (us)", "bare (us)", "ours/bare",
+                    "paired (p10-p90)");
+    std::vector<PairedSamples> results;
     for (const auto &photo : photos) {
         const QString fileName = dir.filePath(QString::fromLatin1(photo.name).replace(QLatin1Char(' '), '-') +
                                               QStringLiteral(".jpg"));
         QString error;
-        if (!SamplePhoto::save(fileName, photo.content, &error)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(fileName), qPrintable(error));
-            return 1;
-        }
-        if (ours(fileName) != photo.orientation || bare(QFile::encodeName(fileName)) != photo.orientation) {
-            std::fprintf(stderr, "the two sides disagree on %s\n", photo.name);
-            return 1;
-        }
-        const Samples s = measure(fileName, quick ? 200 : 2000);
-        const double o = Timing::median(s.ours), b = Timing::median(s.bare);
-        std::printf("%-10s %7zu %10.2f %10.2f %9.3fx %8.3fx\n", photo.name, s.ours.size(), o / 1e3, b / 1e3, o / b,
-                    Timing::median(s.ratios));
+        Bench::check(SamplePhoto::save(fileName, photo.content, &error),
+                     QStringLiteral("cannot write %1: %2").arg(fileName, error));
+        const QByteArray encoded = QFile::encodeName(fileName);
+        Bench::checkSame(QStringLiteral("the orientation of the photo with %1").arg(QLatin1String(photo.name)),
+                         QString::number(ours(fileName)), QString::number(bare(encoded.constData())));
+        Bench::check(ours(fileName) == photo.orientation,
+                     QStringLiteral("both sides read %1 from the photo with %2, not %3")
+                         .arg(ours(fileName))
+                         .arg(QLatin1String(photo.name))
+                         .arg(photo.orientation));
+
+        PairedSamples samples;
+        samples.measure(
+            20, rounds,
+            [&] {
+                const auto start = Timing::Clock::now();
+                for (int i = 0; i < CallsPerSample; ++i)
+                    sink = sink + ours(fileName);
+                return Timing::nsSince(start) / CallsPerSample;
+            },
+            [&] {
+                const auto start = Timing::Clock::now();
+                for (int i = 0; i < CallsPerSample; ++i)
+                    sink = sink + bare(encoded.constData());
+                return Timing::nsSince(start) / CallsPerSample;
+            });
+        if (!bench.profiling())
+            std::printf("%-10s %7d %10.2f %10.2f %9.3fx %22s\n", photo.name, samples.rounds(),
+                        samples.oursMedian() / 1e3, samples.bareMedian() / 1e3, samples.ratio(),
+                        qPrintable(samples.pairedText()));
+        results.push_back(samples);
     }
-    std::printf("\nours: QuillMetadata reads the first EXIF block with libexif's loader, the primary image's\n"
-                "      directory only, without filling in entries the file lacks\n");
-    return 0;
+    std::printf("\n");
+    for (size_t i = 0; i < results.size(); ++i)
+        bench.report(QStringLiteral("orientation, photo with %1").arg(QLatin1String(photos[i].name)),
+                     Goal::atMost(1.10), results[i]);
 }
+
+} // namespace
+
+BENCH_MAIN(About, Bench::Plain, nullptr, run)
