@@ -1,6 +1,7 @@
 #include "helper_p.h"
 
 #include "accountstore.h"
+#include "logstamp.h"
 
 #include <Accounts/Account>
 #include <Accounts/Manager>
@@ -16,9 +17,11 @@
 #include <QScopedPointer>
 #include <QProcess>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
@@ -31,24 +34,11 @@ namespace {
 std::atomic<const char *> programName{nullptr};
 std::atomic<bool> verboseLogging{false};
 // One line at a time: two threads logging at once would otherwise interleave
-// the time stamp, the text and the newline of their lines, and could both open syslog.
+// their lines, write their time stamps out of order, both open syslog, and
+// both refresh the time stamp's cached date.
 std::mutex writeLock;
 bool syslogOpened = false;
-
-/*
- * The local time as "dd/MM/yyyy-hh:mm:ss:zzz", what QDateTime's toString()
- * gives with that format, written straight into \a stamp: QDateTime's
- * conversion and formatting cost more than writing the line itself.
- */
-void formatTimeStamp(char (&stamp)[64])
-{
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local;
-    localtime_r(&now.tv_sec, &local);
-    std::snprintf(stamp, sizeof(stamp), "%02d/%02d/%04d-%02d:%02d:%02d:%03d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000));
-}
+LogStamp stamp;
 
 void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
@@ -81,19 +71,32 @@ void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &m
         priority = LOG_INFO;
         break;
     }
-    const QByteArray line = prefix + message.toLatin1();
+    const QByteArray text = message.toLatin1();
+    // The text ends at a NUL, as the C library's "%s" has always ended it.
+    const size_t textLength = std::strlen(text.constData());
+    const size_t prefixLength = std::strlen(prefix);
+    // "STAMP PREFIXTEXT\n", built whole so that standard output gets it in one write.
+    QVarLengthArray<char, 512> line(int(LogStamp::MaxSize + 1 + prefixLength + textLength + 1));
 
     std::lock_guard<std::mutex> guard(writeLock);
     if (!syslogOpened) {
         openlog(name, LOG_PID, LOG_USER);
         syslogOpened = true;
     }
-    char stamp[64];
-    formatTimeStamp(stamp);
-    std::printf("%s %s", stamp, line.constData());
-    syslog(priority, "%s", line.constData());
-    if (!message.endsWith(QLatin1Char('\n')))
-        std::printf("\n");
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    char *end = stamp.write(now, line.data());
+    *end++ = ' ';
+    char *body = end;
+    std::memcpy(end, prefix, prefixLength);
+    end += prefixLength;
+    std::memcpy(end, text.constData(), textLength);
+    end += textLength;
+    // A message that brings its own newline gets no second one.
+    *end = '\n';
+    std::fwrite(line.data(), 1, size_t(end - line.data()) + (text.endsWith('\n') ? 0 : 1), stdout);
+    *end = '\0';
+    syslog(priority, "%s", body);
     // Qt aborts after a fatal message, and abort() does not flush standard output.
     if (type == QtFatalMsg)
         std::fflush(stdout);

@@ -68,7 +68,7 @@ QList<QByteArray> outputLines(const QByteArray &out)
  * Splits "dd/MM/yyyy-hh:mm:ss:zzz TEXT" into its time and text; fails the test when the
  * line is not of that form or its time is not the time the child ran.
  */
-bool splitLine(const QByteArray &line, const Run &run, QByteArray *text)
+bool splitLine(const QByteArray &line, const Run &run, QByteArray *text, QDateTime *time = nullptr)
 {
     static const QRegularExpression form(QStringLiteral("^(\\d\\d/\\d\\d/\\d{4}-\\d\\d:\\d\\d:\\d\\d:\\d{3}) (.*)$"),
                                          QRegularExpression::DotMatchesEverythingOption);
@@ -83,6 +83,8 @@ bool splitLine(const QByteArray &line, const Run &run, QByteArray *text)
         return false;
     }
     *text = match.captured(2).toLatin1();
+    if (time)
+        *time = stamp;
     return true;
 }
 
@@ -279,14 +281,19 @@ void TestHelperLog::twoThreadsLoggingAtOnce()
     QCOMPARE(run.code, 0);
     QCOMPARE(run.openlogCalls(), 1);
 
-    // Every line whole, and each thread's lines all there, in its order.
+    // Every line whole, and each thread's lines all there, in its order. Time stamps never go
+    // back: each is taken with its line's lock held, which also guards the cached date.
     static const QRegularExpression form(QStringLiteral("^WARNING-thread ([AB]) line (\\d+)$"));
     QMap<QString, int> next{{QStringLiteral("A"), 0}, {QStringLiteral("B"), 0}};
     const QList<QByteArray> lines = outputLines(run.out);
     QCOMPARE(lines.size(), 2 * count);
+    QDateTime previous;
     for (const QByteArray &line : lines) {
         QByteArray text;
-        QVERIFY(splitLine(line, run, &text));
+        QDateTime time;
+        QVERIFY(splitLine(line, run, &text, &time));
+        QVERIFY2(!previous.isValid() || time >= previous, line.constData());
+        previous = time;
         const QRegularExpressionMatch match = form.match(QString::fromLatin1(text));
         QVERIFY2(match.hasMatch(), line.constData());
         QCOMPARE(match.captured(2).toInt(), next[match.captured(1)]++);
