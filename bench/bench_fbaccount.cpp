@@ -2,13 +2,8 @@
 // work that gives the same answer, side by side in one run, in stores of 1 to
 // 10,000 Facebook accounts.
 //
-//   bench_fbaccount                 full run, prints medians and ours/bare ratios
-//   bench_fbaccount --quick         fewer rounds (a smoke run; numbers are noisier)
-//   bench_fbaccount --profile=ours  only our start, 1000 accounts, 20 times
-//   bench_fbaccount --profile=bare  only the bare start, same store
-//   --accounts=N                    with --profile: N Facebook accounts instead
-//
-// The profile modes are meant for callgrind, collecting only the timed side:
+// --profile=ours|bare runs one side in one store of --accounts N (1000), for
+// callgrind collecting only the timed side:
 //   valgrind --tool=callgrind --toggle-collect='*startAdapter*'
 //            --toggle-collect='*bareStart*' bench_fbaccount --profile=ours
 //
@@ -25,19 +20,21 @@
 // Everything runs inside a private Sandbox: its own session bus and empty
 // account stores, filled in-process before the timing starts.
 
-#include "accountbench.h"
+#include "bench.h"
 #include "fbaccountmeego.h"
-#include "quietlog.h"
 #include "sandbox.h"
+#include "storesizes.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
-#include <cstdio>
-
 namespace {
+
+const char About[] =
+    "Facebook account adapter (FbMeego::FbAccountMeego) start vs bare libaccounts-qt\n"
+    "A start: the adapter made, hasValidAccount, getSettings of five keys, deleted; against the least\n"
+    "libaccounts-qt work giving the same answer, in stores of 1 to 10,000 accounts.";
 
 const QString ServiceType = QStringLiteral("IM");
 const QString FacebookProvider = QStringLiteral("facebook");
@@ -169,13 +166,15 @@ Q_NEVER_INLINE unsigned startAdapter()
     return answer;
 }
 
-// The least work for the same answer: the typed list walked from its start to
-// the first Facebook account, and that account's five keys.
+// The least work for the same answer, the account taken as a plain program
+// takes it: a Manager of no particular type (a typed one costs more to make
+// and to load accounts with), the accounts of the service type, from the
+// start the first Facebook one; its five keys.
 Q_NEVER_INLINE unsigned bareStart()
 {
-    Accounts::Manager *manager = bareManager(ServiceType);
+    auto *manager = new Accounts::Manager;
     unsigned answer = 0;
-    for (Accounts::AccountId id : manager->accountList()) {
+    for (Accounts::AccountId id : manager->accountList(ServiceType)) {
         Accounts::Account *account = manager->account(id);
         if (!account || account->providerName() != FacebookProvider)
             continue;
@@ -189,48 +188,27 @@ Q_NEVER_INLINE unsigned bareStart()
     return answer;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void run(Bench &bench)
 {
-    Sandbox sandbox;
-    if (!sandbox.start()) {
-        std::fprintf(stderr, "sandbox: %s\n", qPrintable(sandbox.errorString()));
-        return 1;
-    }
-    if (!addChatProvider(sandbox.rootPath())) {
-        std::fprintf(stderr, "cannot write the chat provider's files under %s\n", qPrintable(sandbox.rootPath()));
-        return 1;
-    }
-    QuietLog::install();
-    QCoreApplication app(argc, argv);
-    QuietLog::setQuiet(true);
-
-    AccountBenchOptions options;
-    if (!options.parse(argc, argv))
-        return 2;
-    if (!options.profiled.isEmpty())
-        return profileStart(sandbox.rootPath(), options, fillStore, startAdapter, bareStart);
-
-    printAccountHeader("Facebook account adapter (FbMeego::FbAccountMeego) start vs bare libaccounts-qt",
-                       sandbox.rootPath());
-
-    StoreSizes sizes;
-    sizes.prepare(sandbox.rootPath(), options.quick, fillStore, [](BenchStore &store, int accounts) {
+    Bench::check(addChatProvider(bench.root()),
+                 QStringLiteral("cannot write the chat provider's files under %1").arg(bench.root()));
+    StoreSizes sizes(bench);
+    sizes.prepare(fillStore, [](BenchStore &store, int accounts) {
         return QStringLiteral("store with %1 Facebook + %2 jabber + %3 Twitter accounts, Manager(\"IM\") lists %4")
             .arg(accounts, 5)
             .arg(ChatAccounts)
             .arg(TwitterAccounts)
             .arg(store.typedList(ServiceType).size(), 5);
     });
-    if (!sizes.agree(startAdapter, bareStart, chosenAnswer()))
-        return 1;
-
+    sizes.agree(startAdapter, bareStart, chosenAnswer());
     sizes.measure(startAdapter, bareStart);
-    std::printf("\nStart: the adapter constructed, hasValidAccount, getSettings of %d keys, deleted;\n"
-                "bare: Manager(\"IM\"), accountList walked from its start to the first Facebook account,\n"
-                "valueAsBool(key, true) of each key, the Manager deleted\n",
+    std::printf("\nours: the adapter made, hasValidAccount, getSettings of %d keys, deleted\n"
+                "bare: Manager(), accountList(\"IM\") walked from its start to the first Facebook account,\n"
+                "      valueAsBool(key, true) of each key, the Manager deleted\n",
                 int(NotificationKeys.size()));
-    sizes.print("facebook", 1.2);
-    return 0;
+    sizes.report("facebook", Goal::atMost(1.2));
 }
+
+} // namespace
+
+BENCH_MAIN(About, Bench::Sandboxed, StoreSizes::declare, run)

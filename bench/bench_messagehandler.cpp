@@ -1,9 +1,10 @@
-// Throughput of Helper's message handler against the bare C calls that write
-// the same lines: printf of the time stamp and the text, and syslog of the
-// text. Both sides run in one process, in alternating rounds, and the ratio of
-// their rates is printed.
-//
-//   bench_messagehandler [--quick]
+// Helper's message handler against two baselines writing the same lines to
+// the same two sinks, standard output (the time stamp and the text) and
+// syslog (the text): the least Qt message handler that does it, installed
+// with qInstallMessageHandler, and bare printf + syslog without Qt. Our
+// handler and the minimal one get the same qWarning() calls, so their ratio
+// is what our handler adds; the bare ratio adds Qt's message machinery. All
+// three run in one process, in rounds whose order turns every other round.
 //
 // Standard output goes to /dev/null while a round runs. Syslog goes to a
 // private /dev/log when the benchmark runs as root: it enters a mount
@@ -12,20 +13,23 @@
 // it goes to the machine's /dev/log if there is one (the daemon's speed then
 // counts), or nowhere (the C library finds no socket). The run says which.
 
+#include "bench.h"
 #include "timing.h"
 
 #include <helper.h>
 
 #include <QByteArray>
-#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <thread>
-#include <vector>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -38,6 +42,11 @@
 #include <unistd.h>
 
 namespace {
+
+const char About[] =
+    "Helper's message handler vs a minimal Qt handler and vs bare printf + syslog of the same lines\n"
+    "Warning lines to standard output (/dev/null while timed) and syslog; the minimal handler is the\n"
+    "baseline of the goal, the bare C calls show what Qt's message machinery costs besides.";
 
 const char ProgramName[] = "bench_messagehandler";
 
@@ -88,11 +97,24 @@ public:
         reader = std::thread([this] {
             char buffer[4096];
             while (!stop) {
-                if (::recv(fd, buffer, sizeof(buffer), 0) > 0)
+                const ssize_t size = ::recv(fd, buffer, sizeof(buffer), 0);
+                if (size > 0) {
                     ++received;
+                    std::lock_guard<std::mutex> guard(lastLock);
+                    last = QByteArray(buffer, int(size));
+                }
             }
         });
         return std::string();
+    }
+
+    // The last datagram, once \a count of them arrived; empty after a second without.
+    QByteArray lastAfter(long count)
+    {
+        for (int i = 0; i < 100 && received < count; ++i)
+            QThread::msleep(10);
+        std::lock_guard<std::mutex> guard(lastLock);
+        return received >= count ? last : QByteArray();
     }
 
     std::atomic<long> received{0};
@@ -102,19 +124,22 @@ private:
     int fd = -1;
     std::atomic<bool> stop{false};
     std::thread reader;
+    std::mutex lastLock;
+    QByteArray last;
 };
 
-// Standard output to /dev/null while a round runs; the results go to the real one.
+// Standard output to /dev/null (or \a file) while a round runs; the results
+// go to the real one.
 class Silence
 {
 public:
-    Silence()
+    explicit Silence(const char *file = "/dev/null")
     {
         std::fflush(stdout);
         saved = ::dup(STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        ::dup2(null, STDOUT_FILENO);
-        ::close(null);
+        const int target = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(target, STDOUT_FILENO);
+        ::close(target);
     }
     ~Silence()
     {
@@ -127,49 +152,84 @@ private:
     int saved;
 };
 
-double oursRound(int lines)
+// The local time with milliseconds, as a C programmer writes it.
+void formatStamp(char *stamp, size_t size)
 {
-    Silence silence;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local;
+    localtime_r(&now.tv_sec, &local);
+    const size_t length = std::strftime(stamp, size, "%d/%m/%Y-%H:%M:%S", &local);
+    std::snprintf(stamp + length, size - length, ":%03ld", now.tv_nsec / 1000000);
+}
+
+// The least a Qt message handler does for the same lines: the level's prefix,
+// the time stamp and the text to standard output, the text to syslog.
+void minimalHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    // By QtMsgType: debug, warning, critical, fatal, info.
+    static const char *const prefixes[] = {"", "WARNING-", "CRITICAL-", "FATAL-", "Common-"};
+    static const int priorities[] = {LOG_DEBUG, LOG_WARNING, LOG_CRIT, LOG_ALERT, LOG_INFO};
+    const QByteArray text = message.toUtf8();
+    char stamp[32];
+    formatStamp(stamp, sizeof(stamp));
+    std::printf("%s %s%s\n", stamp, prefixes[type], text.constData());
+    syslog(priorities[type], "%s%s", prefixes[type], text.constData());
+}
+
+// \a lines warnings through the handler installed now, in ns per line.
+double qtRound(QtMessageHandler handler, int lines, const char *output = "/dev/null")
+{
+    qInstallMessageHandler(handler);
+    Silence silence(output);
     const auto start = Timing::Clock::now();
     for (int i = 0; i < lines; ++i)
         qWarning("bench line %d", i);
     std::fflush(stdout);
-    return Timing::nsSince(start);
+    return Timing::nsSince(start) / lines;
 }
 
-// What a C programmer writes for the same lines: the local time with milliseconds, printf, syslog.
-double bareRound(int lines)
+// What a C programmer writes for the same lines, in ns per line.
+double bareRound(int lines, const char *output = "/dev/null")
 {
-    Silence silence;
+    Silence silence(output);
     const auto start = Timing::Clock::now();
     char text[64];
     char stamp[32];
     for (int i = 0; i < lines; ++i) {
         std::snprintf(text, sizeof(text), "WARNING-bench line %d", i);
-        timespec now;
-        clock_gettime(CLOCK_REALTIME, &now);
-        tm local;
-        localtime_r(&now.tv_sec, &local);
-        const size_t length = std::strftime(stamp, sizeof(stamp), "%d/%m/%Y-%H:%M:%S", &local);
-        std::snprintf(stamp + length, sizeof(stamp) - length, ":%03ld", now.tv_nsec / 1000000);
+        formatStamp(stamp, sizeof(stamp));
         std::printf("%s %s\n", stamp, text);
         syslog(LOG_WARNING, "%s", text);
     }
     std::fflush(stdout);
-    return Timing::nsSince(start);
+    return Timing::nsSince(start) / lines;
 }
 
-}
-
-int main(int argc, char **argv)
+// One line of a side, as it reaches standard output and syslog, its time
+// stamps replaced by STAMP; syslog's header (priority, time, program, pid)
+// dropped. Syslog only when this benchmark reads it.
+QString oneLine(const std::function<void(const char *)> &write, PrivateSyslog *privateSyslog, const QString &dir)
 {
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    if (argc > 2 || (argc == 2 && !quick)) {
-        std::fprintf(stderr, "usage: %s [--quick]\n", argv[0]);
-        return 2;
+    const QByteArray file = QFile::encodeName(dir + QStringLiteral("/line"));
+    const long before = privateSyslog ? privateSyslog->received.load() : 0;
+    write(file.constData());
+    QFile written(QFile::decodeName(file));
+    written.open(QIODevice::ReadOnly);
+    QString line = QString::fromUtf8(written.readAll()).trimmed();
+    line.replace(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}-\\d\\d:\\d\\d:\\d\\d:\\d{3} ")),
+                 QStringLiteral("STAMP "));
+    if (privateSyslog) {
+        const QByteArray datagram = privateSyslog->lastAfter(before + 1);
+        line += QStringLiteral(" | syslog: ") + QString::fromUtf8(datagram.mid(datagram.indexOf("]: ") + 3));
     }
-    const int rounds = quick ? 3 : 11;
-    const int lines = quick ? 5000 : 20000;
+    return line;
+}
+
+void run(Bench &bench)
+{
+    const int rounds = bench.rounds(11, 5);
+    const int lines = bench.quick() ? 5000 : 20000;
 
     PrivateSyslog privateSyslog;
     const std::string why = privateSyslog.setUp();
@@ -181,34 +241,49 @@ int main(int argc, char **argv)
     else
         sink = "nowhere: no /dev/log (private one not possible: " + why + ")";
 
-    // Both sides share the syslog connection the handler opens on its first line.
+    // All sides share the syslog connection our handler opens on its first line.
+    const QtMessageHandler quiet = qInstallMessageHandler(nullptr);
     Helper::setDebugCallback(ProgramName, false);
-    oursRound(100);
-    bareRound(100);
+    const QtMessageHandler ours = qInstallMessageHandler(nullptr);
+    qtRound(ours, 1);
 
-    std::vector<double> ours;
-    std::vector<double> bare;
-    for (int round = 0; round < rounds; ++round) {
-        // Alternating, so that drift on a busy machine falls on both sides.
-        if (round % 2 == 0) {
-            ours.push_back(oursRound(lines));
-            bare.push_back(bareRound(lines));
-        } else {
-            bare.push_back(bareRound(lines));
-            ours.push_back(oursRound(lines));
-        }
-    }
-    qInstallMessageHandler(nullptr);
-
-    const double oursRate = lines / (Timing::median(ours) / 1e9);
-    const double bareRate = lines / (Timing::median(bare) / 1e9);
+    QTemporaryDir dir;
+    PrivateSyslog *reader = why.empty() ? &privateSyslog : nullptr;
+    const QString oursLine = oneLine([&](const char *file) { qtRound(ours, 1, file); }, reader, dir.path());
+    Bench::checkSame(QStringLiteral("the line written, against the minimal Qt handler's"), oursLine,
+                     oneLine([](const char *file) { qtRound(minimalHandler, 1, file); }, reader, dir.path()));
+    Bench::checkSame(QStringLiteral("the line written, against the bare C calls'"), oursLine,
+                     oneLine([](const char *file) { bareRound(1, file); }, reader, dir.path()));
     std::printf("syslog goes to %s\n", sink.c_str());
-    std::printf("stdout goes to /dev/null; %d rounds of %d warning lines each side; load %s\n\n", rounds, lines,
-                qPrintable(Timing::loadAverage()));
-    std::printf("%-28s %14s %14s %10s\n", "path", "ours (lines/s)", "bare (lines/s)", "ours/bare");
-    std::printf("%-28s %14.0f %14.0f %9.3fx\n", "qWarning through the handler", oursRate, bareRate,
-                oursRate / bareRate);
+    std::printf("checked: all three write \"%s\"%s\n", qPrintable(oursLine),
+                why.empty() ? "" : " (syslog not read: no private /dev/log)");
+    std::printf("stdout goes to /dev/null; %d rounds of %d warning lines each side, after a warm-up round\n\n",
+                rounds, lines);
+    std::fflush(stdout);
+
+    PairedSamples againstQt, againstC;
+    PairedSamples::measureAgainst(1, rounds, [&] { return qtRound(ours, lines); },
+                                  {{&againstQt, [&] { return qtRound(minimalHandler, lines); }},
+                                   {&againstC, [&] { return bareRound(lines); }}});
+    qInstallMessageHandler(quiet);
+    if (bench.profiling())
+        return;
+
+    std::printf("%-34s %12s %10s %20s\n", "side", "lines/s", "ns/line", "ours/side (paired)");
+    std::printf("%-34s %12.0f %10.0f\n", "ours: qWarning, Helper's handler", 1e9 / againstQt.oursMedian(),
+                againstQt.oursMedian());
+    std::printf("%-34s %12.0f %10.0f %20s\n", "qWarning, a minimal Qt handler", 1e9 / againstQt.bareMedian(),
+                againstQt.bareMedian(), qPrintable(againstQt.pairedText()));
+    std::printf("%-34s %12.0f %10.0f %20s\n", "printf + syslog, no Qt", 1e9 / againstC.bareMedian(),
+                againstC.bareMedian(), qPrintable(againstC.pairedText()));
     if (why.empty())
         std::printf("\n%ld datagrams reached the private /dev/log\n", privateSyslog.received.load());
-    return 0;
+    std::printf("\n");
+    bench.report(QStringLiteral("warning line, vs a minimal Qt handler"), Goal::atMost(1.10), againstQt);
+    std::printf("ours/bare printf + syslog: %s (no goal: Qt's message machinery is not ours)\n",
+                qPrintable(againstC.pairedText()));
 }
+
+} // namespace
+
+BENCH_MAIN(About, Bench::Plain, nullptr, run)

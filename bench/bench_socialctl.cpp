@@ -3,10 +3,8 @@
 // the same answers with the least work. For a short command the cost is mostly
 // loading and starting the program: both sides pay it inside the timed window.
 //
-//   bench_socialctl                    40 rounds per pair
-//   bench_socialctl --quick            10 rounds (a smoke run; numbers are noisier)
-//   bench_socialctl --rounds N         N rounds per pair
-//   bench_socialctl --socialctl PATH   times another socialctl, e.g. an installed one
+//   --rounds N         rounds per pair (default 40, --quick 10)
+//   --socialctl PATH   times another socialctl, e.g. an installed one
 //
 // Each run is started with posix_spawn, its standard output on a pipe read to
 // the end, and reaped with wait4: wall time from before the spawn to after the
@@ -19,19 +17,15 @@
 // store with one enabled Twitter and one enabled Facebook account, made before
 // the timing starts. ag-tool reading the same key is timed as a reference.
 
-#include "accountbench.h"
-#include "quietlog.h"
-#include "sandbox.h"
+#include "bench.h"
+#include "benchstore.h"
 #include "timing.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -48,6 +42,12 @@ extern char **environ;
 
 namespace {
 
+const char About[] =
+    "socialctl start-up: account verbs as whole processes vs bare libaccounts-qt\n"
+    "socialctl twitter|facebook get, status, twitter set and --help, started as a user starts them,\n"
+    "against bench-bare-account, the least plain Qt + libaccounts-qt program giving the same answers,\n"
+    "in a private sandbox.";
+
 const QString TwitterProvider = QStringLiteral("twitter");
 const QString FacebookProvider = QStringLiteral("facebook");
 const QString TwitterName = QStringLiteral("Bench Twitter");
@@ -55,9 +55,10 @@ const QString FacebookName = QStringLiteral("Bench Facebook");
 const QString TwitterKey = QStringLiteral("tw-notif-msg");
 const QString FacebookKey = QStringLiteral("fb-notif-msg");
 
-// Goals, for the median of the paired wall-time ratios.
-const double VerbGoal = 1.3; // an account verb against the bare answer: at most this
-const double HelpGoal = 1.0; // --help against the bare get: below this
+// Goals, for the median of the paired wall-time ratios: an account verb
+// against the bare answer, --help against the bare get.
+const Goal VerbGoal = Goal::atMost(1.3);
+const Goal HelpGoal = Goal::below(1.0);
 
 const int WarmupRounds = 2;
 
@@ -170,19 +171,14 @@ struct Side
     }
 };
 
-enum class Goal { Verb, CheaperThanRead, Reference };
+enum class Kind { Verb, CheaperThanRead, Reference };
 
 struct Pair
 {
     QString name;
-    Goal goal;
+    Kind kind;
     Side ours, bare;
     PairedSamples wall, cpu;
-
-    bool met() const
-    {
-        return goal == Goal::Verb ? wall.pairedRatio() <= VerbGoal : wall.pairedRatio() < HelpGoal;
-    }
 };
 
 QString trueFalse(bool value)
@@ -220,38 +216,24 @@ QString runSide(const Side &side, bool value, ProcessRun *run)
 }
 
 // Times \a pair for \a rounds after the warm-up. A write stores \a value,
-// which flips after each, so that every write changes the stored value. Empty
-// when every run answered, else the first failure.
-QString measure(Pair &pair, int rounds, bool &value)
+// which flips after each, so that every write changes the stored value. Fails
+// the benchmark at the first run that does not answer.
+void measure(Pair &pair, int rounds, bool &value)
 {
-    for (int round = -WarmupRounds; round < rounds; ++round) {
-        ProcessRun ours, bare;
-        QString failure;
-        const auto run = [&](const Side &side, ProcessRun *result) {
-            if (failure.isEmpty())
-                failure = runSide(side, value, result);
+    ProcessRun ours, bare;
+    const auto run = [&value](const Side &side, ProcessRun &result) {
+        return [&value, &side, &result] {
+            const QString failure = runSide(side, value, &result);
+            Bench::check(failure.isEmpty(), failure);
             if (side.writes)
                 value = !value;
+            return result.wallNs;
         };
-        if (round % 2 == 0) {
-            run(pair.ours, &ours);
-            run(pair.bare, &bare);
-        } else {
-            run(pair.bare, &bare);
-            run(pair.ours, &ours);
-        }
-        if (!failure.isEmpty())
-            return failure;
-        if (round < 0)
-            continue;
-        pair.wall.ours.push_back(ours.wallNs);
-        pair.wall.bare.push_back(bare.wallNs);
-        pair.wall.ratios.push_back(ours.wallNs / bare.wallNs);
-        pair.cpu.ours.push_back(ours.cpuNs);
-        pair.cpu.bare.push_back(bare.cpuNs);
-        pair.cpu.ratios.push_back(ours.cpuNs / bare.cpuNs);
-    }
-    return QString();
+    };
+    pair.wall.measure(WarmupRounds, rounds, run(pair.ours, ours), run(pair.bare, bare), [&](bool kept) {
+        if (kept)
+            pair.cpu.add(ours.cpuNs, bare.cpuNs);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -291,89 +273,43 @@ bool addAccount(BenchStore &store, const QString &provider, const QString &name,
     });
 }
 
+const Goal &goalOf(const Pair &pair)
+{
+    return pair.kind == Kind::Verb ? VerbGoal : HelpGoal;
+}
+
 void printPair(const Pair &pair)
 {
-    const std::vector<double> &ratios = pair.wall.ratios;
-    QString verdict = QStringLiteral("(reference)");
-    if (pair.goal != Goal::Reference) {
-        verdict = QStringLiteral("%1 %2x  %3")
-                      .arg(QLatin1String(pair.goal == Goal::Verb ? "<=" : "<"))
-                      .arg(pair.goal == Goal::Verb ? VerbGoal : HelpGoal, 0, 'f', 2)
-                      .arg(QLatin1String(pair.met() ? "ok" : "OVER"));
-    }
+    const QString verdict = pair.kind == Kind::Reference ? QStringLiteral("(reference)")
+                                                         : goalOf(pair).verdict(pair.wall.pairedRatio());
     std::printf("%-22s %6d %9.2f %9.2f %9.2f %9.2f %8.2fx  %5.2f-%5.2fx  %s\n", qPrintable(pair.name),
                 pair.wall.rounds(), pair.wall.oursMedian() / 1e6, pair.wall.bareMedian() / 1e6,
                 pair.cpu.oursMedian() / 1e6, pair.cpu.bareMedian() / 1e6, pair.wall.pairedRatio(),
-                Timing::quantile(ratios, 0.1), Timing::quantile(ratios, 0.9), qPrintable(verdict));
+                pair.wall.pairedLow(), pair.wall.pairedHigh(), qPrintable(verdict));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void run(Bench &bench)
 {
-    QuietLog::install();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("bench_socialctl"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(SOCIAL_VERSION));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Times socialctl's account verbs and --help as whole processes against bench-bare-account,\n"
-        "the least plain Qt + libaccounts-qt program giving the same answers, in a private sandbox."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption quickOption(QStringLiteral("quick"), QStringLiteral("Fewer rounds (a smoke run)."));
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds per pair (default 40)."),
-                                          QStringLiteral("N"));
-    const QCommandLineOption socialctlOption(QStringLiteral("socialctl"),
-                                             QStringLiteral("The socialctl to time (default: this build's)."),
-                                             QStringLiteral("PATH"), QStringLiteral(SOCIALCTL_PROGRAM));
-    parser.addOptions({quickOption, roundsOption, socialctlOption});
-    parser.process(app);
-
-    const auto usageError = [](const QString &message) {
-        std::fprintf(stderr, "bench_socialctl: %s\n", qPrintable(message));
-        return 2;
-    };
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
-    int rounds = parser.isSet(quickOption) ? 10 : 40;
-    if (parser.isSet(roundsOption)) {
-        bool ok = false;
-        rounds = parser.value(roundsOption).toInt(&ok);
-        if (!ok || rounds < 1)
-            return usageError(QStringLiteral("--rounds needs a positive number"));
-    }
-    const QFileInfo socialctlFile(parser.value(socialctlOption));
-    if (!socialctlFile.isFile() || !socialctlFile.isExecutable())
-        return usageError(QStringLiteral("%1 is not an executable file").arg(socialctlFile.filePath()));
+    const int rounds = bench.rounds(40, 10);
+    const QFileInfo socialctlFile(bench.options().text(QStringLiteral("socialctl")));
+    Bench::check(socialctlFile.isFile() && socialctlFile.isExecutable(),
+                 QStringLiteral("%1 is not an executable file").arg(socialctlFile.filePath()));
     const QString socialctl = socialctlFile.absoluteFilePath();
     const QString bareProgram = QStringLiteral(BARE_ACCOUNT_PROGRAM);
     const QString agTool = QStandardPaths::findExecutable(QStringLiteral("ag-tool"));
-    if (agTool.isEmpty())
-        return usageError(QStringLiteral("ag-tool is not on PATH (Debian package libaccounts-glib-tools)"));
-
-    Sandbox sandbox;
-    if (!sandbox.start()) {
-        std::fprintf(stderr, "sandbox: %s\n", qPrintable(sandbox.errorString()));
-        return 1;
-    }
-    QuietLog::setQuiet(true);
-    const QString root = sandbox.rootPath();
+    Bench::check(!agTool.isEmpty(), QStringLiteral("ag-tool is not on PATH (Debian package libaccounts-glib-tools)"));
+    const QString root = bench.root();
 
     BenchStore store(root + QStringLiteral("/store"));
-    if (!addAccount(store, TwitterProvider, TwitterName,
-                    {{QStringLiteral("events"), true}, {QStringLiteral("tw-notif-main"), true}, {TwitterKey, false}})
-        || !addAccount(store, FacebookProvider, FacebookName,
-                       {{QStringLiteral("fb-notif-main"), true}, {FacebookKey, false}}))
-        return 1;
+    Bench::check(addAccount(store, TwitterProvider, TwitterName,
+                            {{QStringLiteral("events"), true}, {QStringLiteral("tw-notif-main"), true}, {TwitterKey, false}})
+                     && addAccount(store, FacebookProvider, FacebookName,
+                                   {{QStringLiteral("fb-notif-main"), true}, {FacebookKey, false}}),
+                 QStringLiteral("cannot fill the account store"));
     const Accounts::AccountIdList twitterIds = store.typedList(QStringLiteral("social"));
-    if (twitterIds.size() != 1) {
-        std::fprintf(stderr, "the store lists %d Twitter accounts instead of one\n", int(twitterIds.size()));
-        return 1;
-    }
+    Bench::check(twitterIds.size() == 1,
+                 QStringLiteral("the store lists %1 Twitter accounts instead of one").arg(twitterIds.size()));
     const QString twitterId = QString::number(twitterIds.first());
-
     // The stored values are false: a read that misses the store gives true.
     const QString twitterRead = TwitterKey + QStringLiteral("=false");
     const QString facebookRead = FacebookKey + QStringLiteral("=false");
@@ -393,94 +329,84 @@ int main(int argc, char **argv)
     oursTwitterSet.writes = bareTwitterSet.writes = true;
 
     std::vector<Pair> pairs = {
-        {QStringLiteral("twitter get"), Goal::Verb, oursTwitterGet, bareTwitterGet, {}, {}},
-        {QStringLiteral("facebook get"), Goal::Verb,
+        {QStringLiteral("twitter get"), Kind::Verb, oursTwitterGet, bareTwitterGet, {}, {}},
+        {QStringLiteral("facebook get"), Kind::Verb,
          ours({FacebookProvider, QStringLiteral("get"), FacebookKey}, {facebookRead, true}),
          bare({QStringLiteral("get"), FacebookProvider, FacebookKey}, {facebookRead, true}), {}, {}},
-        {QStringLiteral("twitter status"), Goal::Verb,
+        {QStringLiteral("twitter status"), Kind::Verb,
          ours({TwitterProvider, QStringLiteral("status")}, {TwitterName, false}),
          bare({QStringLiteral("status"), TwitterProvider}, {TwitterName, false}), {}, {}},
-        {QStringLiteral("facebook status"), Goal::Verb,
+        {QStringLiteral("facebook status"), Kind::Verb,
          ours({FacebookProvider, QStringLiteral("status")}, {FacebookName, false}),
          bare({QStringLiteral("status"), FacebookProvider}, {FacebookName, false}), {}, {}},
-        {QStringLiteral("twitter set"), Goal::Verb, oursTwitterSet, bareTwitterSet, {}, {}},
-        {QStringLiteral("--help vs bare get"), Goal::CheaperThanRead,
+        {QStringLiteral("twitter set"), Kind::Verb, oursTwitterSet, bareTwitterSet, {}, {}},
+        {QStringLiteral("--help vs bare get"), Kind::CheaperThanRead,
          ours({QStringLiteral("--help")}, {QStringLiteral("socialctl"), false}), bareTwitterGet, {}, {}},
-        {QStringLiteral("ag-tool vs bare get"), Goal::Reference,
+        {QStringLiteral("ag-tool vs bare get"), Kind::Reference,
          Side{{agTool, QStringLiteral("get-account"), twitterId, QStringLiteral("bool:") + TwitterKey},
               {TwitterKey + QStringLiteral(" = 0"), true}, agToolErrors},
          bareTwitterGet, {}, {}},
     };
 
-    std::printf("socialctl start-up: account verbs as whole processes vs bare libaccounts-qt\n");
-    std::printf("sandbox %s, %d CPUs, load %s; %d rounds per pair after %d warm-up rounds,\n"
-                "ours and bare alternate in every round\n",
-                qPrintable(root), QThread::idealThreadCount(), qPrintable(Timing::loadAverage()), rounds,
-                WarmupRounds);
+    std::printf("%d rounds per pair after %d warm-up rounds\n", rounds, WarmupRounds);
     std::printf("ours: %s\nbare: %s\n", qPrintable(socialctl), qPrintable(bareProgram));
     std::printf("store: Twitter account %s \"%s\", Facebook account \"%s\", both enabled; %s and %s false\n\n",
                 qPrintable(twitterId), qPrintable(TwitterName), qPrintable(FacebookName), qPrintable(TwitterKey),
                 qPrintable(FacebookKey));
     std::fflush(stdout);
 
-    // Both sides answer, and each side's write is read back by the other;
-    // the store is left as it was made.
-    const QList<QPair<Side, bool>> checks = {
+    // Both sides give the answer, and each side's write is read back by the
+    // other; the store is left as it was made.
+    for (const Pair &pair : pairs) {
+        for (const Side &side : {pair.ours, pair.bare}) {
+            ProcessRun run;
+            const QString failure = side.writes ? QString() : runSide(side, false, &run);
+            Bench::check(failure.isEmpty(), QStringLiteral("%1: the sides do not agree: %2").arg(pair.name, failure));
+        }
+    }
+    const QList<QPair<Side, bool>> writes = {
         {oursTwitterSet, true},
         {bareTwitterGet.expecting(TwitterKey + QStringLiteral("=true")), false},
         {bareTwitterSet, false},
         {oursTwitterGet, false},
     };
-    for (const Pair &pair : pairs) {
-        for (const Side &side : {pair.ours, pair.bare}) {
-            if (side.writes)
-                continue;
-            ProcessRun run;
-            const QString failure = runSide(side, false, &run);
-            if (!failure.isEmpty()) {
-                std::fprintf(stderr, "%s: the sides do not agree: %s\n", qPrintable(pair.name), qPrintable(failure));
-                return 1;
-            }
-        }
-    }
-    for (const auto &check : checks) {
+    for (const auto &write : writes) {
         ProcessRun run;
-        const QString failure = runSide(check.first, check.second, &run);
-        if (!failure.isEmpty()) {
-            std::fprintf(stderr, "a write is not read back by the other side: %s\n", qPrintable(failure));
-            return 1;
-        }
+        const QString failure = runSide(write.first, write.second, &run);
+        Bench::check(failure.isEmpty(), QStringLiteral("a write is not read back by the other side: ") + failure);
     }
 
     bool value = true; // the stored one is false: every write changes it
-    for (Pair &pair : pairs) {
-        const QString failure = measure(pair, rounds, value);
-        if (!failure.isEmpty()) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(pair.name), qPrintable(failure));
-            return 1;
-        }
-    }
+    for (Pair &pair : pairs)
+        measure(pair, rounds, value);
+    if (bench.profiling())
+        return;
 
     std::printf("%30s%-20s%-20s%s\n", "", "---- wall (ms) ----", "---- CPU (ms) -----", "ours/bare wall, paired");
     std::printf("%-22s %6s %9s %9s %9s %9s %9s  %12s  %s\n", "pair", "rounds", "ours", "bare", "ours", "bare",
                 "median", "p10-p90", "goal");
-    int over = 0;
-    for (const Pair &pair : pairs) {
+    for (const Pair &pair : pairs)
         printPair(pair);
-        over += pair.goal != Goal::Reference && !pair.met() ? 1 : 0;
-    }
 
     std::printf("\nours: socialctl twitter|facebook get KEY, twitter|facebook status, twitter set KEY=VALUE\n"
                 "      (alternately false and true), --help; ag-tool: get-account %s bool:%s\n"
                 "bare: bench-bare-account get|status|set twitter|facebook [KEY|KEY=VALUE]; for --help and\n"
                 "      ag-tool, bench-bare-account's twitter get\n",
                 qPrintable(twitterId), qPrintable(TwitterKey));
-    std::printf("shared libraries mapped (ldd): socialctl %d, bench-bare-account %d, ag-tool %d\n",
+    std::printf("shared libraries mapped (ldd): socialctl %d, bench-bare-account %d, ag-tool %d\n\n",
                 sharedLibraries(socialctl), sharedLibraries(bareProgram), sharedLibraries(agTool));
-    std::printf("\nGoal: each account verb <= %.2fx bare, socialctl --help < %.2fx the bare get (median of the\n"
-                "paired wall-time ratios). %s; %lu log messages dropped in this process\n",
-                VerbGoal, HelpGoal,
-                over ? qPrintable(QStringLiteral("%1 pair(s) OVER the goal").arg(over)) : "All pairs within the goal",
-                QuietLog::dropped());
-    return 0;
+    for (const Pair &pair : pairs) {
+        if (pair.kind != Kind::Reference)
+            bench.report(pair.name, goalOf(pair), pair.wall);
+    }
 }
+
+void declare(BenchOptions &options)
+{
+    options.addText(QStringLiteral("socialctl"), QStringLiteral("The socialctl to time (default: this build's)."),
+                    QStringLiteral("PATH"), QStringLiteral(SOCIALCTL_PROGRAM));
+}
+
+} // namespace
+
+BENCH_MAIN(About, Bench::Sandboxed, declare, run)

@@ -2,13 +2,8 @@
 // work that gives the same answer, side by side in one run, in stores of 1 to
 // 10,000 Twitter accounts.
 //
-//   bench_twaccount                 full run, prints medians and ours/bare ratios
-//   bench_twaccount --quick         fewer rounds (a smoke run; numbers are noisier)
-//   bench_twaccount --profile=ours  only our start, 1000 accounts, 20 times
-//   bench_twaccount --profile=bare  only the bare start, same store
-//   --accounts=N                    with --profile: N Twitter accounts instead
-//
-// The profile modes are meant for callgrind, collecting only the timed side:
+// --profile=ours|bare runs one side in one store of --accounts N (1000), for
+// callgrind collecting only the timed side:
 //   valgrind --tool=callgrind --toggle-collect='*startAdapter*'
 //            --toggle-collect='*bareStart*' bench_twaccount --profile=ours
 //
@@ -22,17 +17,18 @@
 // Everything runs inside a private Sandbox: its own session bus and empty
 // account stores, filled in-process before the timing starts.
 
-#include "accountbench.h"
-#include "quietlog.h"
-#include "sandbox.h"
+#include "bench.h"
+#include "storesizes.h"
 #include "twaccountmeego.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
-#include <cstdio>
-
 namespace {
+
+const char About[] =
+    "Twitter account adapter (TwMeego::TwAccountMeego) start vs bare libaccounts-qt\n"
+    "A start: the adapter made, hasValidAccount, the three states, getSettings of five keys, deleted;\n"
+    "against the least libaccounts-qt work giving the same answer, in stores of 1 to 10,000 accounts.";
 
 const QString ServiceType = QStringLiteral("social");
 const QString TwitterProvider = QStringLiteral("twitter");
@@ -134,13 +130,15 @@ Q_NEVER_INLINE unsigned startAdapter()
     return answer;
 }
 
-// The least work for the same answer: the typed list walked from its end to
-// the first Twitter account, that account's three states and five keys.
+// The least work for the same answer, the account taken as a plain program
+// takes it: a Manager of no particular type (a typed one costs more to make
+// and to load accounts with), the accounts of the service type, from the end
+// the first Twitter one; its three states and five keys.
 Q_NEVER_INLINE unsigned bareStart()
 {
-    Accounts::Manager *manager = bareManager(ServiceType);
+    auto *manager = new Accounts::Manager;
     unsigned answer = 0;
-    const Accounts::AccountIdList ids = manager->accountList();
+    const Accounts::AccountIdList ids = manager->accountList(ServiceType);
     for (auto id = ids.crbegin(); id != ids.crend(); ++id) {
         Accounts::Account *account = manager->account(*id);
         if (!account || account->providerName() != TwitterProvider)
@@ -163,43 +161,24 @@ Q_NEVER_INLINE unsigned bareStart()
     return answer;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void run(Bench &bench)
 {
-    Sandbox sandbox;
-    if (!sandbox.start()) {
-        std::fprintf(stderr, "sandbox: %s\n", qPrintable(sandbox.errorString()));
-        return 1;
-    }
-    QuietLog::install();
-    QCoreApplication app(argc, argv);
-    QuietLog::setQuiet(true);
-
-    AccountBenchOptions options;
-    if (!options.parse(argc, argv))
-        return 2;
-    if (!options.profiled.isEmpty())
-        return profileStart(sandbox.rootPath(), options, fillStore, startAdapter, bareStart);
-
-    printAccountHeader("Twitter account adapter (TwMeego::TwAccountMeego) start vs bare libaccounts-qt",
-                       sandbox.rootPath());
-
-    StoreSizes sizes;
-    sizes.prepare(sandbox.rootPath(), options.quick, fillStore, [](BenchStore &store, int accounts) {
+    StoreSizes sizes(bench);
+    sizes.prepare(fillStore, [](BenchStore &store, int accounts) {
         return QStringLiteral("store with %1 Twitter + %2 Facebook accounts, Manager(\"social\") lists %3")
             .arg(accounts, 5)
             .arg(FacebookAccounts)
             .arg(store.typedList(ServiceType).size(), 5);
     });
-    if (!sizes.agree(startAdapter, bareStart, chosenAnswer()))
-        return 1;
-
+    sizes.agree(startAdapter, bareStart, chosenAnswer());
     sizes.measure(startAdapter, bareStart);
-    std::printf("\nStart: the adapter constructed, hasValidAccount, the three states, getSettings of %d keys,\n"
-                "deleted; bare: Manager(\"social\"), accountList walked from its end to the first Twitter\n"
-                "account, its three states and valueAsBool(key, true) of each key, the Manager deleted\n",
+    std::printf("\nours: the adapter made, hasValidAccount, the three states, getSettings of %d keys, deleted\n"
+                "bare: Manager(), accountList(\"social\") walked from its end to the first Twitter account,\n"
+                "      its three states and valueAsBool(key, true) of each key, the Manager deleted\n",
                 int(NotificationKeys.size()));
-    sizes.print("twitter", 1.2);
-    return 0;
+    sizes.report("twitter", Goal::atMost(1.2));
 }
+
+} // namespace
+
+BENCH_MAIN(About, Bench::Sandboxed, StoreSizes::declare, run)

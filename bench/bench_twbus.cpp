@@ -2,13 +2,11 @@
 // same transport, measured side by side in one run on the private session bus
 // of a Sandbox.
 //
-//   bench_twbus                 full run, prints medians, rates and ratios
-//   bench_twbus --quick         fewer calls and batches (a smoke run; noisier)
-//   --rounds=N                  entry calls per side (default 4000, --quick 800)
-//   --requests=N                daemon requests per batch (default 500)
-//   --batches=N                 batches per side (default 10, --quick 3)
-//   --script=PATH               what TWLINK_DAEMON_START_SCRIPT names (default: a
-//                               two-line sh script in the sandbox that exits 0)
+//   --rounds N      entry calls per side (default 4000, --quick 800)
+//   --requests N    daemon requests per batch (default 500)
+//   --batches N     batches per side (default 10, --quick 3)
+//   --script PATH   what TWLINK_DAEMON_START_SCRIPT names (default: a
+//                   two-line sh script in the sandbox that exits 0)
 //
 // 1. Entry call round trip. This process calls showItem(s) on the eventfeed
 //    entry service's name and object, served by TwMeego::TwUiMeego
@@ -20,12 +18,13 @@
 //
 // 2. Daemon requests per second. TwMeego::TwFeedsMeego::refreshedNewsFeed()
 //    (start script started detached, then "refreshEventFeed" sent through the
-//    generated proxy, reply dropped) against a bare asyncCall of the same
-//    method, reply dropped; beside them the script start alone
-//    (QProcess::startDetached) and both bare steps in turn, to tell where our
-//    time goes. The receiver is chirpdesk-double, the client daemon's
-//    stand-in (com.brask.chirpdesk at /chirpdesk), recording each call as a line
-//    of its log; a batch ends when every call of it is there. The script
+//    generated proxy, reply dropped) against both steps written directly
+//    (QProcess::startDetached, then a bare asyncCall of the same method, reply
+//    dropped): the least work with the same effect. Beside them the bare call
+//    alone and the script start alone, to tell where our time goes. The
+//    receiver is chirpdesk-double, the client daemon's stand-in
+//    (com.brask.chirpdesk at /chirpdesk), recording each call as a line of its
+//    log; a batch ends when every call of it is there. The script
 //    processes come back to this process (a subreaper) and are reaped between
 //    batches.
 //
@@ -34,8 +33,11 @@
 // warning messages in a message handler (QuietLog): the log lines are built,
 // as they are part of our path, but not written anywhere.
 
-#include "busbench.h"
-#include "quietlog.h"
+#include "bench.h"
+#include "busserver.h"
+#include "entrycall.h"
+#include "recordingdouble.h"
+#include "requestbatches.h"
 #include "sandbox.h"
 #include "timing.h"
 #include "twentryservices.h"
@@ -51,10 +53,7 @@
 #include <QProcess>
 #include <QThread>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include <sys/prctl.h>
@@ -63,6 +62,12 @@
 #include <unistd.h>
 
 namespace {
+
+const char About[] =
+    "Twitter bus surfaces: TwMeego::TwUiMeego and TwMeego::TwFeedsMeego vs bare QtDBus\n"
+    "1. an entry call's round trip (showItem) against the adaptor generated from the same interface\n"
+    "description; 2. daemon requests (start script + refreshEventFeed) against the same two steps\n"
+    "written directly, on the private session bus of a sandbox.";
 
 // The entry service's name is also its interface's.
 const QString EntryName = QLatin1String(TwEntryServices::Rows[TwEntryServices::Eventfeed].name);
@@ -74,7 +79,6 @@ const QString DaemonName = QStringLiteral("com.brask.chirpdesk");
 const QString DaemonPath = QStringLiteral("/chirpdesk");
 const QString DaemonInterface = QStringLiteral("com.brask.chirpdesk");
 const QString DaemonMethod = QStringLiteral("refreshEventFeed");
-
 
 using Clock = Timing::Clock;
 
@@ -168,61 +172,64 @@ Q_NEVER_INLINE void bareScriptAndCalls(const QString &script, int requests)
     }
 }
 
-enum Side { Ours, Bare, ScriptOnly, BareBoth, Sides };
-const char *const SideNames[Sides] = {"ours", "bare", "script", "both"};
+enum Side { Ours, BareBoth, Bare, ScriptOnly, Sides };
+const char *const SideNames[Sides] = {"ours", "both", "bare", "script"};
 
-struct RequestSamples
+// What a batch cost this process besides its wall time.
+struct BatchCost
 {
-    std::vector<double> seconds[Sides]; // per batch
-    std::vector<double> cpuSeconds[Sides]; // this process's CPU time, per batch
-    std::vector<double> minorFaults[Sides]; // this process's, per batch
-
-    // The median over the batches of the rate of \a side over that of \a other in the same round.
-    double pairedRateRatio(Side side, Side other) const
-    {
-        std::vector<double> ratios;
-        for (size_t batch = 0; batch < seconds[side].size(); ++batch)
-            ratios.push_back(seconds[other][batch] / seconds[side][batch]);
-        return Timing::median(ratios);
-    }
+    double cpuNs = 0;
+    double minorFaults = 0;
 };
 
-// One batch of \a side: its requests, then, for ours and bare, until the
-// daemon has counted them all; gives its wall time and this process's CPU
-// time in seconds. The scripts that still run are waited for afterwards,
-// untimed, so that the next batch has the machine to itself.
-bool requestBatch(Side side, int requests, TwMeego::TwFeedsMeego &feeds, RecordingDouble &daemon, const QString &script,
-                  const QByteArray &comm, double *seconds, double *cpuSeconds)
+// The daemon requests of every side, and what their last batches cost.
+struct Requests
 {
-    const double cpu = Timing::processCpuNs();
-    const Clock::time_point start = Clock::now();
-    switch (side) {
-    case Ours:
-        oursRequests(feeds, requests);
-        break;
-    case Bare:
-        bareRequests(requests);
-        break;
-    case ScriptOnly:
-        scriptStarts(script, requests);
-        break;
-    default:
-        bareScriptAndCalls(script, requests);
-        break;
+    TwMeego::TwFeedsMeego &feeds;
+    RecordingDouble &daemon;
+    QString script;
+    QByteArray comm;
+    int count;
+    BatchCost last[Sides];
+
+    // One batch of \a side as a Run: its requests, then, for all but the
+    // script alone, until the daemon has recorded them all. The scripts that
+    // still run are waited for afterwards, untimed, so that the next batch
+    // has the machine to itself.
+    PairedSamples::Run batch(Side side)
+    {
+        return [this, side] {
+            const long faults = minorFaults();
+            const double cpu = Timing::processCpuNs();
+            const Clock::time_point start = Clock::now();
+            switch (side) {
+            case Ours:
+                oursRequests(feeds, count);
+                break;
+            case Bare:
+                bareRequests(count);
+                break;
+            case ScriptOnly:
+                scriptStarts(script, count);
+                break;
+            default:
+                bareScriptAndCalls(script, count);
+                break;
+            }
+            if (side != ScriptOnly) {
+                daemon.expected += count;
+                Bench::check(daemon.awaitCounted(), QStringLiteral("the daemon did not record a batch"));
+            }
+            const double ns = Timing::nsSince(start);
+            last[side] = {Timing::processCpuNs() - cpu, double(minorFaults() - faults)};
+            if (side != Bare)
+                Bench::check(awaitScripts(count, comm), QStringLiteral("the start scripts did not end"));
+            // Replies to the dropped calls, untimed.
+            QCoreApplication::processEvents();
+            return ns;
+        };
     }
-    if (side != ScriptOnly) {
-        daemon.expected += requests;
-        if (!daemon.awaitCounted())
-            return false;
-    }
-    *seconds = Timing::nsSince(start) / 1e9;
-    *cpuSeconds = (Timing::processCpuNs() - cpu) / 1e9;
-    if (side != Bare && !awaitScripts(requests, comm))
-        return false;
-    // Replies to the dropped calls, untimed.
-    QCoreApplication::processEvents();
-    return true;
-}
+};
 
 // The script the sandbox provides when none is given: what a start script
 // does when the daemon runs already, minus the check.
@@ -249,138 +256,121 @@ QString describeScript(const QString &script)
     return script + QStringLiteral(" (an executable)");
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void run(Bench &bench)
 {
-    Sandbox sandbox;
-    if (!sandbox.start()) {
-        std::fprintf(stderr, "sandbox: %s\n", qPrintable(sandbox.errorString()));
-        return 1;
-    }
-    QuietLog::install();
-    QCoreApplication app(argc, argv);
-
-    BusBenchOptions options;
-    if (!options.parse(argc, argv, true))
-        return 2;
-    QString script = options.script;
+    QString script = bench.options().text(QStringLiteral("script"));
     if (script.isEmpty())
-        script = writeTrivialScript(sandbox.rootPath());
-    if (script.isEmpty() || !QFileInfo(script).isExecutable()) {
-        std::fprintf(stderr, "no executable start script \"%s\"\n", qPrintable(script));
-        return 1;
-    }
+        script = writeTrivialScript(bench.root());
+    Bench::check(!script.isEmpty() && QFileInfo(script).isExecutable(),
+                 QStringLiteral("no executable start script \"%1\"").arg(script));
     script = QFileInfo(script).absoluteFilePath();
     qputenv("TWLINK_DAEMON_START_SCRIPT", QFile::encodeName(script));
     // The name a script process has in /proc: its file name, cut to 15 bytes.
     const QByteArray comm = QFile::encodeName(QFileInfo(script).fileName()).left(15);
     // The detached script processes come to this process when their parent
     // exits, to be reaped here: the machine's init may not reap them.
-    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
-        std::perror("prctl(PR_SET_CHILD_SUBREAPER)");
-        return 1;
-    }
+    Bench::check(prctl(PR_SET_CHILD_SUBREAPER, 1) == 0, QStringLiteral("prctl(PR_SET_CHILD_SUBREAPER) failed"));
 
     QString error;
     BusServer ours, bare;
     RecordingDouble daemon;
-    const QString daemonLog = sandbox.rootPath() + QStringLiteral("/chirpdesk-calls.log");
-    if (!ours.start(QStringLiteral("--ours=twitter"), EntryName, &error)
-        || !bare.start(QStringLiteral("--bare=twitter"), BareEntryName, &error)
-        || !daemon.start(QStringLiteral(CHIRPDESK_DOUBLE), DaemonName, daemonLog, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    QuietLog::setQuiet(true);
-
-    printBusHeader("Twitter bus surfaces: TwMeego::TwUiMeego and TwMeego::TwFeedsMeego vs bare QtDBus",
-                   sandbox.rootPath(), "our showItem still builds its log line, nothing writes it out");
+    const QString daemonLog = bench.root() + QStringLiteral("/chirpdesk-calls.log");
+    Bench::check(ours.start(QStringLiteral("--ours=twitter"), EntryName, &error)
+                     && bare.start(QStringLiteral("--bare=twitter"), BareEntryName, &error)
+                     && daemon.start(QStringLiteral(CHIRPDESK_DOUBLE), DaemonName, daemonLog, &error),
+                 error);
+    std::printf("One private session bus for everything, allowing 50000 pending replies per connection as\n"
+                "the phone's session bus does. The servers drop Qt's log messages too: our showItem still\n"
+                "builds its log line, nothing writes it out.\n\n");
 
     // ---- 1. Entry call round trip
-    const EntryCall showItem{EntryPath, EntryName, QStringLiteral("showItem"), {ItemId}};
-    printEntryCall(QStringLiteral("1."), showItem, ours, "TwUiMeego", "showFeedItem", bare);
-    if (!measureEntryCall(ours, bare, showItem, options.rounds, 1.10))
-        return 1;
+    const EntryCall showItem(EntryPath, EntryName, QStringLiteral("showItem"), {ItemId});
+    showItem.describe(QStringLiteral("1."), ours, "TwUiMeego", "showFeedItem", bare);
+    showItem.measure(bench, QStringLiteral("entry call showItem"), ours, bare, Goal::atMost(1.10));
     std::printf("\n");
 
-    // ---- 2. Daemon requests per second
+    // ---- 2. Daemon requests
+    const RequestBatches batches(bench.options());
     TwMeego::TwFeedsMeego feeds;
     std::printf("2. Daemon requests: \"%s\" to %s %s, served by chirpdesk-double\n"
                 "   (process %lld), which records each call as a line of its log;\n"
                 "   TWLINK_DAEMON_START_SCRIPT=%s\n",
-                qPrintable(DaemonMethod), qPrintable(DaemonName), qPrintable(DaemonPath),
-                daemon.pid, qPrintable(describeScript(script)));
+                qPrintable(DaemonMethod), qPrintable(DaemonName), qPrintable(DaemonPath), daemon.pid,
+                qPrintable(describeScript(script)));
     std::printf("   ours:   TwFeedsMeego::refreshedNewsFeed() (script started detached + call by the proxy)\n"
-                "   bare:   QDBusConnection::asyncCall of the same method, no script\n"
+                "   both:   QProcess::startDetached(script), then QDBusConnection::asyncCall of the same\n"
+                "           method: the same two steps written directly, the baseline of the goal\n"
+                "   bare:   the asyncCall alone, no script\n"
                 "   script: QProcess::startDetached(script) alone, what ours starts with\n"
-                "   both:   QProcess::startDetached(script), then the bare call: ours written directly\n"
                 "   A batch is %d requests, timed until the daemon has recorded all of them, or for\n"
                 "   script until the last start returned; replies are dropped.\n",
-                options.requests);
+                batches.requests);
     std::fflush(stdout);
 
-    // Warm-up: one small batch per side.
-    double warmSeconds = 0, warmCpuSeconds = 0;
+    Requests requests{feeds, daemon, script, comm, batches.requests, {}};
+    PairedSamples againstBoth, againstBare, againstScript;
+    std::vector<BatchCost> costs[Sides];
+    PairedSamples::measureAgainst(1, batches.batches, requests.batch(Ours),
+                                  {{&againstBoth, requests.batch(BareBoth)},
+                                   {&againstBare, requests.batch(Bare)},
+                                   {&againstScript, requests.batch(ScriptOnly)}},
+                                  [&](bool kept) {
+                                      for (int side = 0; kept && side < Sides; ++side)
+                                          costs[side].push_back(requests.last[side]);
+                                  });
+    const QString logError = daemon.checkLog(DaemonMethod, {});
+    Bench::check(logError.isEmpty(), logError);
+    if (bench.profiling())
+        return;
+
+    const std::vector<double> *seconds[Sides] = {&againstBoth.ours(), &againstBoth.bare(), &againstBare.bare(),
+                                                 &againstScript.bare()};
+    double perRequestUs[Sides], cpuPerRequestUs[Sides], faultsPerRequest[Sides];
+    std::printf("\n   %d batches of %d per side, the order reversed every other batch, after a warm-up\n"
+                "   batch each; medians over the batches\n",
+                againstBoth.rounds(), batches.requests);
+    std::printf("   %8s %11s %11s %13s %13s %16s\n", "", "requests/s", "us/request", "CPU us/req", "faults/req",
+                "batches (ms)");
     for (int side = 0; side < Sides; ++side) {
-        if (!requestBatch(Side(side), 20, feeds, daemon, script, comm, &warmSeconds, &warmCpuSeconds))
-            return 1;
-    }
-    RequestSamples r;
-    const Side forward[Sides] = {Ours, Bare, ScriptOnly, BareBoth};
-    const Side backward[Sides] = {BareBoth, ScriptOnly, Bare, Ours};
-    for (int batch = 0; batch < options.batches; ++batch) {
-        const Side *order = batch % 2 == 0 ? forward : backward;
-        for (int i = 0; i < Sides; ++i) {
-            double seconds = 0, cpuSeconds = 0;
-            const long faults = minorFaults();
-            if (!requestBatch(order[i], options.requests, feeds, daemon, script, comm, &seconds, &cpuSeconds))
-                return 1;
-            r.minorFaults[order[i]].push_back(double(minorFaults() - faults));
-            r.seconds[order[i]].push_back(seconds);
-            r.cpuSeconds[order[i]].push_back(cpuSeconds);
+        std::vector<double> cpu, faults;
+        for (const BatchCost &cost : costs[side]) {
+            cpu.push_back(cost.cpuNs);
+            faults.push_back(cost.minorFaults);
         }
-    }
-    double perRequestUs[Sides], rate[Sides], cpuPerRequestUs[Sides], faultsPerRequest[Sides];
-    for (int side = 0; side < Sides; ++side) {
-        const double seconds = Timing::median(r.seconds[side]);
-        rate[side] = options.requests / seconds;
-        perRequestUs[side] = seconds / options.requests * 1e6;
-        cpuPerRequestUs[side] = Timing::median(r.cpuSeconds[side]) / options.requests * 1e6;
-        faultsPerRequest[side] = Timing::median(r.minorFaults[side]) / options.requests;
-    }
-    std::printf("\n   %d batches of %d per side, order rotating, after a warm-up batch of 20 each;\n"
-                "   medians over the batches\n",
-                options.batches, options.requests);
-    std::printf("   %8s %11s %11s %13s %13s %16s\n", "", "requests/s", "us/request", "CPU us/req",
-                "faults/req", "batches (ms)");
-    for (int side = 0; side < Sides; ++side)
-        std::printf("   %8s %11.0f %11.1f %13.1f %13.1f %7.1f-%-8.1f\n", SideNames[side], rate[side],
+        perRequestUs[side] = Timing::median(*seconds[side]) / batches.requests / 1e3;
+        cpuPerRequestUs[side] = Timing::median(cpu) / batches.requests / 1e3;
+        faultsPerRequest[side] = Timing::median(faults) / batches.requests;
+        std::printf("   %8s %11.0f %11.1f %13.1f %13.1f %7.1f-%-8.1f\n", SideNames[side], 1e6 / perRequestUs[side],
                     perRequestUs[side], cpuPerRequestUs[side], faultsPerRequest[side],
-                    Timing::quantile(r.seconds[side], 0.0) * 1e3, Timing::quantile(r.seconds[side], 1.0) * 1e3);
+                    Timing::quantile(*seconds[side], 0.0) / 1e6, Timing::quantile(*seconds[side], 1.0) / 1e6);
+    }
     std::printf("   (CPU time and minor page faults of this process, not of the script processes;\n"
                 "   batches: fastest-slowest)\n");
-    std::printf("   ours/bare rate: %.4fx (paired %.4fx): the bare calls complete %.0fx as fast\n",
-                rate[Ours] / rate[Bare], r.pairedRateRatio(Ours, Bare), rate[Bare] / rate[Ours]);
-    std::printf("   ours/both rate: %.3fx (paired %.3fx): ours against the same two steps written directly\n",
-                rate[Ours] / rate[BareBoth], r.pairedRateRatio(Ours, BareBoth));
-    std::printf("   Process start: a request of ours takes %.1f us more than a bare call, %.1f%% of its time\n"
-                "   (paired %.1f%%). The script start alone takes %.1f us, %.0f%% of ours (paired %.0f%%).\n"
-                "   In this process's CPU time: the start alone %.1f us, a bare call %.1f us, ours %.1f us:\n"
-                "   followed by a call, as in ours and both, a start costs %.0f us more and %.0f more page\n"
-                "   faults (copy-on-write after fork() while the bus thread works).\n",
-                perRequestUs[Ours] - perRequestUs[Bare], 100 * (1 - perRequestUs[Bare] / perRequestUs[Ours]),
-                100 * (1 - r.pairedRateRatio(Ours, Bare)), perRequestUs[ScriptOnly],
-                100 * perRequestUs[ScriptOnly] / perRequestUs[Ours], 100 * r.pairedRateRatio(Ours, ScriptOnly),
-                cpuPerRequestUs[ScriptOnly], cpuPerRequestUs[Bare], cpuPerRequestUs[Ours],
+    std::printf("   time per request, ours/bare %s, ours/script %s (neither the same work)\n",
+                qPrintable(againstBare.pairedText()), qPrintable(againstScript.pairedText()));
+    std::printf("   Process start: a request of ours takes %.1f us more than a bare call. The script start\n"
+                "   alone takes %.1f us. In this process's CPU time: the start alone %.1f us, a bare call\n"
+                "   %.1f us, ours %.1f us: followed by a call, as in ours and both, a start costs %.0f us more\n"
+                "   and %.0f more page faults (copy-on-write after fork() while the bus thread works).\n",
+                perRequestUs[Ours] - perRequestUs[Bare], perRequestUs[ScriptOnly], cpuPerRequestUs[ScriptOnly],
+                cpuPerRequestUs[Bare], cpuPerRequestUs[Ours],
                 cpuPerRequestUs[Ours] - cpuPerRequestUs[ScriptOnly] - cpuPerRequestUs[Bare],
                 faultsPerRequest[Ours] - faultsPerRequest[ScriptOnly] - faultsPerRequest[Bare]);
-    if (!daemon.checkLog(DaemonMethod, {}))
-        return 1;
-    std::printf("   checked: the daemon's log holds the %llu calls sent, each refreshEventFeed()\n",
+    std::printf("   checked: the daemon's log holds the %llu calls sent, each refreshEventFeed()\n\n",
                 daemon.expected);
-
-    std::printf("\n%lu log messages dropped here, %llu in our entry server; load average now %s\n",
-                QuietLog::dropped(), ours.droppedLogMessages(), qPrintable(Timing::loadAverage()));
-    return 0;
+    bench.report(QStringLiteral("daemon requests, script + call"), Goal::atMost(1.10), againstBoth);
+    std::printf("%llu log messages dropped in our entry server\n", ours.droppedLogMessages());
 }
+
+void declare(BenchOptions &options)
+{
+    RequestBatches::declare(options);
+    options.addText(QStringLiteral("script"),
+                    QStringLiteral("What TWLINK_DAEMON_START_SCRIPT names (default: a script in the sandbox that "
+                                   "exits 0)."),
+                    QStringLiteral("PATH"));
+}
+
+} // namespace
+
+BENCH_MAIN(About, Bench::Sandboxed, declare, run)

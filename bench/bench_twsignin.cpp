@@ -3,13 +3,8 @@
 // side in one run against the real signond of a private Sandbox, whose "oauth2"
 // plugin is the sign-on double answering at once.
 //
-//   bench_twsignin                  full run, prints medians and the ours/bare ratio
-//   bench_twsignin --quick          fewer rounds (a smoke run; numbers are noisier)
-//   bench_twsignin --profile=ours   only our sign-ins (warmed up first), 200 of them
-//   bench_twsignin --profile=bare   only the bare sign-ins, same setup
-//   --rounds=N                      rounds of a full run, or sign-ins of a profile run
-//
-// The profile modes are meant for callgrind, collecting only the timed side:
+// --profile=ours|bare runs only one side's sign-ins (--rounds of them), for
+// callgrind collecting only the timed side:
 //   valgrind --tool=callgrind --toggle-collect='*oursSignIn(*OursSide&)'
 //            --toggle-collect='*bareSignIn(*BareSide&)' bench_twsignin --profile=ours
 // Keep the patterns that exact: '*bareSignIn*' also matches the lambdas inside
@@ -27,7 +22,7 @@
 // signs in again and again, as an applet does; the bare side keeps only what
 // the adapter keeps between sign-ins (its Manager and Account).
 
-#include "quietlog.h"
+#include "bench.h"
 #include "sandbox.h"
 #include "signondouble.h"
 #include "signonidentities.h"
@@ -47,19 +42,19 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
+
+const char About[] =
+    "Twitter sign-in: the adapter (TwMeego::TwAccountMeego::login) vs bare libsignon-qt + libaccounts-qt\n"
+    "calls doing the same work, against the real signond of a private sandbox whose oauth2 plugin is\n"
+    "the double answering at once.";
 
 const QString ServiceType = QStringLiteral("social");
 const QString TwitterProvider = QStringLiteral("twitter");
@@ -328,24 +323,19 @@ QString recorded(Accounts::AccountId id)
     return name + QLatin1Char(' ') + account->value(SocialUidKey).toString();
 }
 
-bool checkOutcome(const char *side, const Outcome &outcome, Accounts::AccountId id)
+// What a sign-in answered and left in the store, on one line.
+QString result(const Outcome &outcome, Accounts::AccountId id)
 {
-    const QString expected = QStringLiteral("ann_example twitter:ann_example");
-    const QString stored = recorded(id);
-    if (outcome.ok() && outcome.token == GoodReply.value("AccessToken").toString()
-        && outcome.secret == GoodReply.value("TokenSecret").toString()
-        && outcome.userId == GoodReply.value("UserId").toString()
-        && outcome.screenName == GoodReply.value("ScreenName").toString() && stored == expected)
-        return true;
-    std::fprintf(stderr, "%s sign-in: %s; the store has \"%s\", expected \"%s\"\n", side,
-                 outcome.ok() ? "wrong answer" : qPrintable(outcome.failure), qPrintable(stored),
-                 qPrintable(expected));
-    return false;
+    if (!outcome.ok())
+        return outcome.failure;
+    return QStringList{outcome.token, outcome.secret, outcome.userId, outcome.screenName, recorded(id)}.join(
+        QLatin1Char(' '));
 }
 
-// One sign-in of each side, each checked on its own: both must answer the
-// same, record the same, and hand the plugin the same session data.
-bool sameWork(OursSide &ours, BareSide &bare, Accounts::AccountId id)
+// One sign-in of each side, each checked on its own: both must answer what
+// the plugin replied, record the same, and hand the plugin the same session
+// data.
+void checkSameWork(OursSide &ours, BareSide &bare, Accounts::AccountId id)
 {
     SignOnDouble::reset();
     SignOnDouble::replyWith(GoodReply);
@@ -353,228 +343,118 @@ bool sameWork(OursSide &ours, BareSide &bare, Accounts::AccountId id)
     resetAccount(id);
     oursSignIn(ours);
     QCoreApplication::processEvents();
-    if (!checkOutcome("our", ours.outcome, id))
-        return false;
+    const QString oursResult = result(ours.outcome, id);
     // The identity of a finished sign-in is gone, not piling up on the adapter.
-    if (!ours.adapter.findChildren<SignOn::Identity *>().isEmpty()) {
-        std::fprintf(stderr, "the adapter still holds an identity after signing in\n");
-        return false;
-    }
+    Bench::check(ours.adapter.findChildren<SignOn::Identity *>().isEmpty(),
+                 QStringLiteral("the adapter still holds an identity after signing in"));
 
     resetAccount(id);
     bareSignIn(bare);
     QCoreApplication::processEvents();
-    if (!checkOutcome("bare", bare.outcome, id))
-        return false;
+    Bench::checkSame(QStringLiteral("a sign-in's answer and record"), oursResult, result(bare.outcome, id));
+    const QString expected = QStringList{GoodReply.value(QStringLiteral("AccessToken")).toString(),
+                                         GoodReply.value(QStringLiteral("TokenSecret")).toString(),
+                                         GoodReply.value(QStringLiteral("UserId")).toString(),
+                                         GoodReply.value(QStringLiteral("ScreenName")).toString(),
+                                         QStringLiteral("ann_example twitter:ann_example")}
+                                 .join(QLatin1Char(' '));
+    Bench::checkSame(QStringLiteral("a sign-in against what the plugin replied"), oursResult, expected);
 
     const QList<SignOnDouble::Call> calls = SignOnDouble::calls();
-    if (calls.size() != 2 || calls[0].mechanism != calls[1].mechanism
-        || calls[0].sessionData != calls[1].sessionData) {
-        std::fprintf(stderr, "the plugin got %d calls, not the same from both sides\n",
-                     int(calls.size()));
-        return false;
-    }
+    Bench::check(calls.size() == 2, QStringLiteral("the plugin got %1 calls for two sign-ins").arg(calls.size()));
+    Bench::checkSame(QStringLiteral("the mechanism handed to the plugin"), calls[0].mechanism, calls[1].mechanism);
+    Bench::check(calls[0].sessionData == calls[1].sessionData,
+                 QStringLiteral("the sides hand the plugin different session data"));
     std::printf("checked: both sides get the same answer, record the same name and social-uid,\n"
-                "and hand the plugin the same %d session data keys with mechanism %s\n",
+                "and hand the plugin the same %d session data keys with mechanism %s\n\n",
                 int(calls[0].sessionData.size()), qPrintable(calls[0].mechanism));
     // Keeps the plugin's record small for the timed rounds.
     SignOnDouble::reset();
     SignOnDouble::replyWith(GoodReply);
-    return true;
 }
 
-struct Samples
+void run(Bench &bench)
 {
-    std::vector<double> ours, bare, ratios;        // wall ns, and ours/bare of the same round
-    std::vector<double> oursCpu, bareCpu;          // CPU ns of this process
-    std::vector<double> bareInfo, bareProcess, bareWrites;
-};
-
-int profile(OursSide &ours, BareSide &bare, bool profileOurs, int signIns)
-{
-    int failures = 0;
-    for (int i = 0; i < signIns; ++i) {
-        if (profileOurs) {
-            oursSignIn(ours);
-            failures += !ours.outcome.ok();
-        } else {
-            bareSignIn(bare);
-            failures += !bare.outcome.ok();
-        }
-        QCoreApplication::processEvents();
-    }
-    std::printf("profiled %s: %d sign-ins, %d failed\n", profileOurs ? "ours" : "bare", signIns,
-                failures);
-    return failures ? 1 : 0;
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    Sandbox sandbox;
-    if (!sandbox.start()) {
-        std::fprintf(stderr, "sandbox: %s\n", qPrintable(sandbox.errorString()));
-        return 1;
-    }
-    QuietLog::install();
-    QCoreApplication app(argc, argv);
-
-    bool quickRun = false;
-    bool usage = false;
-    QString profiled;
-    int rounds = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--quick"))
-            quickRun = true;
-        else if (!std::strncmp(argv[i], "--profile=", 10))
-            profiled = QString::fromLatin1(argv[i] + 10);
-        else if (!std::strncmp(argv[i], "--rounds=", 9))
-            rounds = std::atoi(argv[i] + 9);
-        else
-            usage = true;
-    }
-    if (usage || rounds < 0
-        || (!profiled.isEmpty() && profiled != QLatin1String("ours") && profiled != QLatin1String("bare"))) {
-        std::fprintf(stderr, "usage: %s [--quick] [--profile=ours|bare] [--rounds=N]\n", argv[0]);
-        return 2;
-    }
-    if (rounds == 0)
-        rounds = !profiled.isEmpty() ? 200 : quickRun ? 100 : 600;
-
-    if (!sandbox.enableSignOn(SignOnDouble::pluginDir())) {
-        std::fprintf(stderr, "sandbox: %s\n", qPrintable(sandbox.errorString()));
-        return 1;
-    }
+    Bench::check(bench.sandbox().enableSignOn(SignOnDouble::pluginDir()),
+                 QStringLiteral("sandbox: ") + bench.sandbox().errorString());
     SignOnDouble::reset();
     SignOnDouble::replyWith(GoodReply);
     QString error;
     const quint32 identityId =
         SignOnIdentities::storeIdentity({{OAuthMethod, {Mechanism}}}, QStringLiteral("social-test"),
                                         QString(), &error);
-    if (!identityId) {
-        std::fprintf(stderr, "cannot store the identity: %s\n", qPrintable(error));
-        return 1;
-    }
+    Bench::check(identityId, QStringLiteral("cannot store the identity: ") + error);
     const Accounts::AccountId accountId = createAccount(identityId);
-    if (!accountId) {
-        std::fprintf(stderr, "cannot store the account\n");
-        return 1;
-    }
+    Bench::check(accountId, QStringLiteral("cannot store the account"));
 
-    QuietLog::setQuiet(true);
     OursSide ours;
     BareSide bare(accountId);
-    if (!ours.adapter.hasValidAccount() || !bare.account) {
-        std::fprintf(stderr, "the adapter or the bare Manager does not see the account\n");
-        return 1;
-    }
+    Bench::check(ours.adapter.hasValidAccount() && bare.account,
+                 QStringLiteral("the adapter or the bare Manager does not see the account"));
 
-    // Warm-up: the first process() starts signond's plugin process, the first
-    // calls load the rest; both sides get a few sign-ins before any timing.
-    const int warmup = 5;
-    for (int i = 0; i < warmup; ++i) {
-        oursSignIn(ours);
-        bareSignIn(bare);
-        QCoreApplication::processEvents();
-        if (!ours.outcome.ok() || !bare.outcome.ok()) {
-            std::fprintf(stderr, "warm-up sign-in failed: ours \"%s\", bare \"%s\"\n",
-                         qPrintable(ours.outcome.failure), qPrintable(bare.outcome.failure));
-            return 1;
-        }
-    }
-
-    if (!profiled.isEmpty())
-        return profile(ours, bare, profiled == QLatin1String("ours"), rounds);
-
-    std::printf("Twitter sign-in: the adapter (TwMeego::TwAccountMeego::login) vs bare libsignon-qt\n"
-                "+ libaccounts-qt calls doing the same work\n");
-    std::printf("sandbox %s, %d CPUs, load average %s; the real signond, its oauth2 plugin the\n"
-                "double answering at once\n",
-                qPrintable(sandbox.rootPath()), QThread::idealThreadCount(), qPrintable(Timing::loadAverage()));
-    std::printf(
-        "A round on either side: existingIdentity, queryInfo -> info, createSession(\"oauth2\"),\n"
-        "process(session data, \"HMAC-SHA1\") -> response, destroySession, identity deleted,\n"
-        "then the account writes a sign-in makes: display name + social-uid per \"social\"\n"
-        "service + sync. The bare side makes those writes too, on its own Manager/Account.\n"
-        "Ours: one adapter, login(false, true) until loginResponse. Times are medians; ours and\n"
-        "bare alternate in every round; ours/bare is the ratio of the medians, (paired) the\n"
-        "median of the ratios of the rounds. Qt debug/info/warning messages are dropped by a\n"
-        "message handler for the whole run: the adapter still builds its log lines.\n\n");
-    if (!sameWork(ours, bare, accountId))
-        return 1;
+    std::printf("A round on either side: existingIdentity, queryInfo -> info, createSession(\"oauth2\"),\n"
+                "process(session data, \"HMAC-SHA1\") -> response, destroySession, identity deleted,\n"
+                "then the account writes a sign-in makes: display name + social-uid per \"social\"\n"
+                "service + sync. The bare side makes those writes too, on its own Manager/Account.\n"
+                "Ours: one adapter, login(false, true) until loginResponse.\n\n");
+    checkSameWork(ours, bare, accountId);
     std::fflush(stdout);
 
-    Samples s;
+    // Both sides pay the release of the identity and session inside their
+    // timing; notifications the store and the daemon queued for this process
+    // are delivered between rounds, untimed. The first process() starts
+    // signond's plugin process: a few warm-up sign-ins per side come first.
+    const int warmup = 5, rounds = bench.rounds(600, 100);
+    PairedSamples wall, cpu;
+    double oursCpu = 0, bareCpu = 0;
+    std::vector<double> bareInfo, bareProcess, bareWrites;
     int failures = 0;
-    auto timeOurs = [&] {
-        const double cpu = Timing::processCpuNs();
-        const Clock::time_point start = Clock::now();
-        oursSignIn(ours);
-        s.ours.push_back(Timing::nsSince(start));
-        s.oursCpu.push_back(Timing::processCpuNs() - cpu);
-        failures += !ours.outcome.ok();
+    const auto timedSide = [&failures](const std::function<bool()> &signIn, double &cpuNs) {
+        return [&failures, signIn, &cpuNs] {
+            const double cpuStart = Timing::processCpuNs();
+            const Timing::Clock::time_point start = Timing::Clock::now();
+            failures += !signIn();
+            const double ns = Timing::nsSince(start);
+            cpuNs = Timing::processCpuNs() - cpuStart;
+            return ns;
+        };
     };
-    auto timeBare = [&] {
-        const double cpu = Timing::processCpuNs();
-        const Clock::time_point start = Clock::now();
-        bareSignIn(bare);
-        s.bare.push_back(Timing::nsSince(start));
-        s.bareCpu.push_back(Timing::processCpuNs() - cpu);
-        s.bareInfo.push_back(bare.infoNs);
-        s.bareProcess.push_back(bare.processNs);
-        s.bareWrites.push_back(bare.writesNs);
-        failures += !bare.outcome.ok();
-    };
-    // Ours first in even rounds, bare first in odd ones, so that drift and
-    // warmth affect both the same way. Notifications the store and the daemon
-    // queued for this process are delivered between rounds, untimed.
-    for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0) {
-            timeOurs();
-            timeBare();
-        } else {
-            timeBare();
-            timeOurs();
-        }
-        s.ratios.push_back(s.ours.back() / s.bare.back());
-        QCoreApplication::processEvents();
-    }
-    if (failures) {
-        std::fprintf(stderr, "%d sign-ins failed during the timed rounds\n", failures);
-        return 1;
-    }
+    wall.measure(
+        warmup, rounds,
+        timedSide([&] { oursSignIn(ours); return ours.outcome.ok(); }, oursCpu),
+        timedSide([&] { bareSignIn(bare); return bare.outcome.ok(); }, bareCpu),
+        [&](bool kept) {
+            if (kept) {
+                cpu.add(oursCpu, bareCpu);
+                bareInfo.push_back(bare.infoNs);
+                bareProcess.push_back(bare.processNs);
+                bareWrites.push_back(bare.writesNs);
+            }
+            QCoreApplication::processEvents();
+        });
+    Bench::check(!failures, QStringLiteral("%1 sign-ins failed during the rounds").arg(failures));
+    if (bench.profiling())
+        return;
 
-    const double oursMs = Timing::median(s.ours) / 1e6, bareMs = Timing::median(s.bare) / 1e6;
-    const double ratio = oursMs / bareMs;
-    const double oursCpuMs = Timing::median(s.oursCpu) / 1e6;
-    const double bareCpuMs = Timing::median(s.bareCpu) / 1e6;
-    std::printf("\nSign-in round trip, %d rounds after %d warm-up sign-ins per side\n", rounds, warmup);
-    std::printf("%10s %11s %11s %10s %9s\n", "", "ours (ms)", "bare (ms)", "ours/bare", "(paired)");
-    const double pairedRatio = Timing::median(s.ratios);
-    std::printf("%10s %11.3f %11.3f %9.3fx %8.3fx\n", "wall", oursMs, bareMs, ratio, pairedRatio);
-    std::printf("%10s %11.3f %11.3f %9.3fx\n", "client CPU", oursCpuMs, bareCpuMs,
-                oursCpuMs / bareCpuMs);
+    std::printf("Sign-in round trip, %d rounds after %d warm-up sign-ins per side\n", rounds, warmup);
+    std::printf("%10s %11s %11s %10s %20s\n", "", "ours (ms)", "bare (ms)", "ours/bare", "paired (p10-p90)");
+    std::printf("%10s %11.3f %11.3f %9.3fx %20s\n", "wall", wall.oursMedian() / 1e6, wall.bareMedian() / 1e6,
+                wall.ratio(), qPrintable(wall.pairedText()));
+    std::printf("%10s %11.3f %11.3f %9.3fx %20s\n", "client CPU", cpu.oursMedian() / 1e6, cpu.bareMedian() / 1e6,
+                cpu.ratio(), qPrintable(cpu.pairedText()));
     std::printf("%10s %5.2f-%-5.2f %5.2f-%-5.2f   (wall, 25th-75th percentile)\n", "spread",
-                Timing::quantile(s.ours, 0.25) / 1e6, Timing::quantile(s.ours, 0.75) / 1e6,
-                Timing::quantile(s.bare, 0.25) / 1e6, Timing::quantile(s.bare, 0.75) / 1e6);
+                wall.oursQuantile(0.25) / 1e6, wall.oursQuantile(0.75) / 1e6, wall.bareQuantile(0.25) / 1e6,
+                wall.bareQuantile(0.75) / 1e6);
     std::printf("  (client CPU: this process, all threads; the rest of the wall time is signond,\n"
                 "  its plugin process and the buses)\n");
     std::printf("\nWhere a bare sign-in spends its wall time (medians, ms):\n"
                 "  existingIdentity + queryInfo -> info         %7.3f\n"
                 "  createSession + process -> response          %7.3f\n"
-                "  release + account writes + sync + deleting   %7.3f\n",
-                Timing::median(s.bareInfo) / 1e6, Timing::median(s.bareProcess) / 1e6,
-                Timing::median(s.bareWrites) / 1e6);
-
-    const double target = 1.1;
-    std::printf("\nTarget ours/bare <= %.2f: %.3fx %s; %lu log messages dropped; load average now %s\n",
-                target, ratio, ratio <= target ? "ok" : "OVER", QuietLog::dropped(),
-                qPrintable(Timing::loadAverage()));
-    // Rounds of both sides run back to back, so the paired ratio shrugs off a
-    // busy spell that the two medians may catch unevenly.
-    if (std::abs(ratio / pairedRatio - 1) > 0.05)
-        std::printf("The ratio of the medians and the paired ratio differ by more than 5%%: the machine\n"
-                    "was busy during the run; run it again on a quiet one.\n");
-    return 0;
+                "  release + account writes + sync + deleting   %7.3f\n\n",
+                Timing::median(bareInfo) / 1e6, Timing::median(bareProcess) / 1e6, Timing::median(bareWrites) / 1e6);
+    bench.report(QStringLiteral("sign-in round trip"), Goal::atMost(1.10), wall);
 }
+
+} // namespace
+
+BENCH_MAIN(About, Bench::Sandboxed, nullptr, run)

@@ -26,32 +26,43 @@ Bench::~Bench() = default;
 int Bench::exec(int &argc, char **argv, const MakeApplication &makeApplication, const QString &about,
                 Setup setup, const Declare &declare, const Body &body)
 {
-    // A benchmark shows no window; the offscreen platform also needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QuietLog::install();
-    std::unique_ptr<QCoreApplication> app(makeApplication(argc, argv));
-    QCoreApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCoreApplication::setApplicationName(QFileInfo(arguments.first()).fileName());
     QCoreApplication::setApplicationVersion(QStringLiteral(SOCIAL_VERSION));
 
     Bench bench(about);
     if (declare)
         declare(bench.opts);
-    if (!bench.opts.parse(*app))
+    if (!bench.opts.parse(arguments))
         return 2;
+    if (bench.opts.asksForHelp()) {
+        QCoreApplication app(argc, argv);
+        bench.opts.answer();
+    }
     PairedSamples::setSides(bench.opts.profile());
-    return bench.run(setup, body);
-}
 
-int Bench::run(Setup setup, const Body &body)
-{
+    // The sandbox comes first, as the application may look at the
+    // environment it sets (runtime directory, buses) when it is made.
     if (setup == Sandboxed) {
-        box.reset(new Sandbox);
-        if (!box->start()) {
-            std::fprintf(stderr, "%s: sandbox: %s\n", qPrintable(programName()), qPrintable(box->errorString()));
+        bench.box.reset(new Sandbox);
+        if (!bench.box->start()) {
+            std::fprintf(stderr, "%s: sandbox: %s\n", qPrintable(programName()),
+                         qPrintable(bench.box->errorString()));
             return 1;
         }
     }
+    // A benchmark shows no window; the offscreen platform also needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QuietLog::install();
+    std::unique_ptr<QCoreApplication> app(makeApplication(argc, argv));
+    return bench.run(body);
+}
+
+int Bench::run(const Body &body)
+{
     // The code timed still builds its log lines; writing them to a terminal
     // would dominate the timings.
     QuietLog::setQuiet(true);

@@ -14,10 +14,10 @@ class QCoreApplication;
 class Sandbox;
 
 // The running benchmark: its command line, its sandbox and the results it
-// reports. BENCH_MAIN makes its main(): the application object (Qt's log
-// dropped while quiet, see QuietLog), the options, the sandbox if asked for,
-// the opening lines, the body, and last the summary: the load, then one
-// machine-readable line per goal,
+// reports. BENCH_MAIN makes its main(): the options, the sandbox if asked for,
+// the application object (Qt's debug, info and warning messages dropped, see
+// QuietLog), the opening lines, the body, and last the summary: the load,
+// then one machine-readable line per goal,
 //   RESULT <tab> path <tab> goal <tab> measured ratio <tab> verdict
 // which scripts/bench.sh gathers into its table.
 //
@@ -73,7 +73,7 @@ private:
     explicit Bench(const QString &about);
     ~Bench();
 
-    int run(Setup setup, const Body &body);
+    int run(const Body &body);
 
     BenchOptions opts;
     std::unique_ptr<Sandbox> box;

@@ -46,14 +46,12 @@ void BenchOptions::addText(const QString &name, const QString &description, cons
     parser.addOption({name, description, valueName, defaultValue});
 }
 
-bool BenchOptions::parse(const QCoreApplication &app)
+bool BenchOptions::parse(const QStringList &arguments)
 {
-    if (!parser.parse(app.arguments()))
+    if (!parser.parse(arguments))
         return fail(parser.errorText());
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (asksForHelp())
+        return true;
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
 
@@ -76,6 +74,18 @@ bool BenchOptions::parse(const QCoreApplication &app)
         numbers.insert(name, value);
     }
     return true;
+}
+
+bool BenchOptions::asksForHelp() const
+{
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"));
+}
+
+void BenchOptions::answer()
+{
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    parser.showHelp(0);
 }
 
 int BenchOptions::rounds(int fullRounds, int quickRounds) const

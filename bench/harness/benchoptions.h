@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-class QCoreApplication;
-
 // A benchmark's command line. Every benchmark takes
 //   --quick            fewer rounds (a smoke run; numbers are noisier)
 //   --rounds N         rounds of each measurement instead of its default
@@ -25,10 +23,13 @@ public:
     void addText(const QString &name, const QString &description, const QString &valueName,
                  const QString &defaultValue = QString());
 
-    // Reads \a app's arguments. --help and --version are answered and end the
-    // process; for a command line it does not take, false, with what is wrong
-    // on one line of standard error.
-    bool parse(const QCoreApplication &app);
+    // Reads \a arguments (the program's name first). For a command line it
+    // does not take, false, with what is wrong on one line of standard error.
+    bool parse(const QStringList &arguments);
+    // True for --help or --version, which answer() answers, ending the
+    // process; it needs the application object.
+    bool asksForHelp() const;
+    [[noreturn]] void answer();
 
     // What the benchmark times; its first line is the title.
     QString about() const { return parser.applicationDescription(); }

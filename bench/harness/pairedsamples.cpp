@@ -32,26 +32,40 @@ PairedSamples::Sides PairedSamples::sides()
 void PairedSamples::measure(int warmup, int rounds, const Run &ours, const Run &bare,
                             const std::function<void(bool)> &afterRound)
 {
+    measureAgainst(warmup, rounds, ours, {{this, bare}}, afterRound);
+}
+
+void PairedSamples::measureAgainst(int warmup, int rounds, const Run &ours, const std::vector<Baseline> &baselines,
+                                   const std::function<void(bool)> &afterRound)
+{
     if (runningSides != Both) {
-        const Run &side = runningSides == OursOnly ? ours : bare;
         for (int round = 0; round < rounds; ++round) {
-            side();
+            if (runningSides == OursOnly)
+                ours();
+            else
+                for (const Baseline &baseline : baselines)
+                    baseline.run();
             if (afterRound)
                 afterRound(false);
         }
         return;
     }
+    std::vector<double> bare(baselines.size());
     for (int round = -warmup; round < rounds; ++round) {
-        double o, b;
+        double o = 0;
         if (round % 2 == 0) {
             o = ours();
-            b = bare();
+            for (size_t i = 0; i < baselines.size(); ++i)
+                bare[i] = baselines[i].run();
         } else {
-            b = bare();
+            for (size_t i = baselines.size(); i-- > 0;)
+                bare[i] = baselines[i].run();
             o = ours();
         }
-        if (round >= 0)
-            add(o, b);
+        if (round >= 0) {
+            for (size_t i = 0; i < baselines.size(); ++i)
+                baselines[i].samples->add(o, bare[i]);
+        }
         if (afterRound)
             afterRound(round >= 0);
     }

@@ -33,6 +33,19 @@ public:
     void measure(int warmup, int rounds, const Run &ours, const Run &bare,
                  const std::function<void(bool kept)> &afterRound = {});
 
+    // A baseline of measureAgainst(): its run, and where its pairs go.
+    struct Baseline
+    {
+        PairedSamples *samples;
+        Run run;
+    };
+
+    // As measure(), with several baselines, each paired with the same run of
+    // ours: ours first and the baselines in turn in even rounds, the reverse
+    // order in odd ones.
+    static void measureAgainst(int warmup, int rounds, const Run &ours, const std::vector<Baseline> &baselines,
+                               const std::function<void(bool kept)> &afterRound = {});
+
     // One round measured elsewhere, e.g. a pair of processes.
     void add(double ours, double bare);
 
