@@ -1,7 +1,6 @@
 #include "quillmetadata.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QVariantList>
 
 #include <libexif/exif-data.h>
@@ -10,6 +9,10 @@
 
 #include <climits>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class QUILLMETADATA_NO_EXPORT QuillMetadata::Private
 {
@@ -55,11 +58,23 @@ QVariant number(qint64 value)
 
 void QuillMetadata::Private::readExif(const QString &fileName)
 {
-    // A FIFO or a device would block the reader or never end.
-    if (!QFileInfo(fileName).isFile())
+    // Opened without blocking and checked on the open file: a FIFO or a device would block the reader or never end,
+    // and the file checked is the file read.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return;
+    }
     ExifLoader *loader = exif_loader_new();
-    exif_loader_write_file(loader, QFile::encodeName(fileName).constData());
+    // The loader says when it has the EXIF block (or that there is none): the rest of the file is not read.
+    unsigned char chunk[4096];
+    ssize_t got;
+    while ((got = ::read(fd, chunk, sizeof chunk)) > 0 && exif_loader_write(loader, chunk, unsigned(got))) {
+    }
+    ::close(fd);
     const unsigned char *buffer = nullptr;
     unsigned int size = 0;
     exif_loader_get_buf(loader, &buffer, &size);
