@@ -1,18 +1,10 @@
 #include "alignedschedule.h"
 
-#include <QDebug>
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include <QHash>
+#include <QSocketNotifier>
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace QtMobility {
@@ -24,59 +16,7 @@ thread_local int threadUsers = 0;
 
 // A window whose latest moment passed this long ago belongs to a timer that
 // is stuck or gone; it no longer holds anyone back.
-const qint64 StaleMs = 2000;
-// Bounds on what is read, so that a directory filled by something else
-// cannot stall a timer.
-const int MaxEntries = 4096;
-const int MaxEntrySize = 64;
-// Further than this is not a window but garbage (about 68 years, the most int seconds give).
-const qint64 MaxMs = qint64(INT32_MAX) * 1000 * 2;
-
-bool processAlive(qint64 pid)
-{
-    if (pid <= 0 || pid > INT32_MAX)
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}
-
-QString entryName(int id)
-{
-    return QStringLiteral("%1.%2").arg(::getpid()).arg(id);
-}
-
-// The window in \a text ("<earliest> <latest>"), or false if it is not one.
-bool parseWindow(const QByteArray &text, AlignedSchedule::Window *window)
-{
-    const QList<QByteArray> fields = text.trimmed().split(' ');
-    if (fields.size() != 2)
-        return false;
-    bool earliestOk = false;
-    bool latestOk = false;
-    window->earliest = fields[0].toLongLong(&earliestOk);
-    window->latest = fields[1].toLongLong(&latestOk);
-    return earliestOk && latestOk && window->earliest >= 0 && window->earliest <= window->latest
-           && window->latest <= MaxMs;
-}
-
-// At most MaxEntrySize bytes of a regular file; never follows a link and
-// never waits on a pipe or a device.
-bool readEntry(const QString &file, QByteArray *content)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info = {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MaxEntrySize;
-    if (ok) {
-        char buffer[MaxEntrySize];
-        const ssize_t size = ::read(fd, buffer, sizeof buffer);
-        ok = size >= 0;
-        if (ok)
-            *content = QByteArray(buffer, int(size));
-    }
-    ::close(fd);
-    return ok;
-}
+const qint64 StaleUs = 2000000;
 
 }
 
@@ -91,111 +31,168 @@ AlignedSchedule *AlignedSchedule::acquire()
 void AlignedSchedule::release()
 {
     if (threadUsers > 0 && --threadUsers == 0) {
-        delete threadSchedule;
+        AlignedSchedule *schedule = threadSchedule;
         threadSchedule = nullptr;
+        // Released from a timer's timeout(): gone once the firing is over.
+        if (schedule->firing)
+            schedule->deleteLater();
+        else
+            delete schedule;
     }
-}
-
-AlignedSchedule::AlignedSchedule() : path(directory())
-{
-    connect(&watcher, &QFileSystemWatcher::directoryChanged, this, &AlignedSchedule::changed);
-    ensureDirectory();
 }
 
 qint64 AlignedSchedule::now()
 {
     struct timespec ts = {};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-QString AlignedSchedule::directory()
+AlignedSchedule::AlignedSchedule() : alarm(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/alignedtimer");
-}
-
-bool AlignedSchedule::ensureDirectory()
-{
-    bool ok = false;
-    if (!path.isEmpty()) {
-        const QByteArray native = QFile::encodeName(path);
-        ::mkdir(native.constData(), 0700);
-        struct stat info = {};
-        ok = ::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+    if (alarm >= 0) {
+        alarmNotifier = new QSocketNotifier(alarm, QSocketNotifier::Read, this);
+        connect(alarmNotifier, &QSocketNotifier::activated, this, &AlignedSchedule::onAlarm);
     }
-    if (ok && watcher.directories().isEmpty())
-        watcher.addPath(path);
-    if (!ok && !warned) {
-        warned = true;
-        qWarning() << "QSystemAlignedTimer: no usable schedule directory" << path
-                   << "- timers of this thread wake up without aligning with others";
-    }
-    return ok;
+    connect(&directory, &ScheduleDirectory::rung, this, &AlignedSchedule::update);
 }
 
-void AlignedSchedule::publish(int id, const Window &window)
+AlignedSchedule::~AlignedSchedule()
 {
-    if (!ensureDirectory())
+    // Withdrawn, and the peers that were waking with us told.
+    timers.clear();
+    if (!published.isEmpty())
+        update();
+    delete alarmNotifier;
+    if (alarm >= 0)
+        ::close(alarm);
+}
+
+void AlignedSchedule::open(int id, const AlignedWindow &window, const WakeUp &wakeUp)
+{
+    timers.insert(id, {window, Never, wakeUp});
+    if (!firing)
+        update();
+}
+
+void AlignedSchedule::close(int id)
+{
+    // Timers stopping together (as when a program ends) withdraw at once;
+    // the last one takes the schedule, which withdraws as it goes.
+    if (timers.remove(id) && !firing && !updatePending) {
+        updatePending = true;
+        QMetaObject::invokeMethod(this, &AlignedSchedule::update, Qt::QueuedConnection);
+    }
+}
+
+void AlignedSchedule::update()
+{
+    updatePending = false;
+    ScheduleDirectory::Windows own;
+    for (const Timer &timer : qAsConst(timers))
+        own.append(timer.window);
+    // Published before the peers are read: of two threads publishing at
+    // once, at least the second then sees the first's windows.
+    const ScheduleDirectory::Windows previous = published;
+    directory.publish(own);
+    published = own;
+    const qint64 now = AlignedSchedule::now();
+    directory.refresh(now - StaleUs);
+
+    // The peers' windows first, then ours in the order of their ids.
+    QVector<AlignedWindow> peerWindows;
+    QVector<QByteArray> owners;
+    for (auto it = directory.peers().cbegin(); it != directory.peers().cend(); ++it) {
+        peerWindows += it.value();
+        owners.insert(owners.size(), it.value().size(), it.key());
+    }
+    const QVector<qint64> wakeUps = AlignedGroups::wakeUps(peerWindows + own);
+    if (own != previous)
+        ringMoved(peerWindows, owners, previous, wakeUps, now);
+
+    int index = peerWindows.size();
+    for (Timer &timer : timers) {
+        // A wake-up whose moment has come stays: the alarm fires it.
+        if (timer.wakeUp > now)
+            timer.wakeUp = wakeUps.at(index);
+        ++index;
+    }
+    arm();
+}
+
+// A peer hears of our windows when it wakes anyway: at its first wake-up it
+// plans all its timers again. So it is rung only when our windows moved that
+// first wake-up, and not at all when one of its wake-ups is due now.
+void AlignedSchedule::ringMoved(const QVector<AlignedWindow> &peerWindows, const QVector<QByteArray> &owners,
+                                const ScheduleDirectory::Windows &previous, const QVector<qint64> &wakeUps,
+                                qint64 now)
+{
+    const QVector<qint64> before = AlignedGroups::wakeUps(peerWindows + previous);
+    struct FirstWakeUps
+    {
+        qint64 before = Never;
+        qint64 after = Never;
+    };
+    QHash<QByteArray, FirstWakeUps> peers;
+    for (int i = 0; i < peerWindows.size(); ++i) {
+        FirstWakeUps &first = peers[owners.at(i)];
+        first.before = qMin(first.before, before.at(i));
+        first.after = qMin(first.after, wakeUps.at(i));
+    }
+    for (auto it = peers.cbegin(); it != peers.cend(); ++it) {
+        if (it->before > now && it->before != it->after)
+            directory.ring(it.key());
+    }
+}
+
+void AlignedSchedule::fireDue()
+{
+    const qint64 now = AlignedSchedule::now();
+    QVector<int> due;
+    for (auto it = timers.cbegin(); it != timers.cend(); ++it) {
+        if (it->wakeUp <= now)
+            due.append(it.key());
+    }
+    // The windows the timers open as they fire are published once, after.
+    ++firing;
+    for (int id : qAsConst(due)) {
+        // An earlier receiver may have stopped or restarted this one.
+        auto it = timers.find(id);
+        if (it == timers.end() || it->wakeUp > now)
+            continue;
+        const qint64 at = it->wakeUp;
+        const WakeUp call = it->call;
+        it->wakeUp = Never;
+        call(at);
+    }
+    --firing;
+}
+
+// The alarm is set again only when the first wake-up moved.
+void AlignedSchedule::arm()
+{
+    qint64 next = Never;
+    for (const Timer &timer : qAsConst(timers))
+        next = qMin(next, timer.wakeUp);
+    if (next == armedAt || alarm < 0)
         return;
-    QSaveFile file(path + QLatin1Char('/') + entryName(id));
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QByteArray::number(window.earliest) + ' ' + QByteArray::number(window.latest) + '\n') < 0
-        || !file.commit())
-        qWarning() << "QSystemAlignedTimer: cannot publish a window:" << file.errorString();
-}
-
-void AlignedSchedule::withdraw(int id)
-{
-    if (!path.isEmpty())
-        QFile::remove(path + QLatin1Char('/') + entryName(id));
-}
-
-QVector<AlignedSchedule::Window> AlignedSchedule::othersWindows(int ownId)
-{
-    QVector<Window> windows;
-    if (path.isEmpty())
-        return windows;
-    static const QRegularExpression name(QStringLiteral("^([1-9][0-9]{0,9})\\.([0-9]{1,10})$"));
-    const QString own = entryName(ownId);
-    const qint64 oldest = now() - StaleMs;
-    const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
-                                                     | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (int i = 0; i < entries.size() && i < MaxEntries; ++i) {
-        const QString &entry = entries.at(i);
-        const QRegularExpressionMatch match = name.match(entry);
-        if (!match.hasMatch() || entry == own)
-            continue;
-        const QString file = path + QLatin1Char('/') + entry;
-        if (!processAlive(match.captured(1).toLongLong())) {
-            QFile::remove(file);
-            continue;
-        }
-        QByteArray content;
-        Window window;
-        if (readEntry(file, &content) && parseWindow(content, &window) && window.latest >= oldest)
-            windows.append(window);
+    struct itimerspec spec = {};
+    if (next != Never) {
+        const qint64 at = qMax<qint64>(next, 1);  // zero would disarm it
+        spec.it_value.tv_sec = time_t(at / 1000000);
+        spec.it_value.tv_nsec = long(at % 1000000 * 1000);
     }
-    return windows;
+    ::timerfd_settime(alarm, TFD_TIMER_ABSTIME, &spec, nullptr);
+    armedAt = next;
 }
 
-qint64 AlignedSchedule::wakeUpFor(int id, const Window &window)
+void AlignedSchedule::onAlarm()
 {
-    QVector<Window> windows = othersWindows(id);
-    windows.append(window);
-    std::sort(windows.begin(), windows.end(),
-              [](const Window &a, const Window &b) { return a.latest < b.latest; });
-    // Each group wakes at the latest moment of the first window left; every
-    // window open by then joins it. Ours ends a group at the latest.
-    qint64 groupWakeUp = -1;
-    for (const Window &candidate : qAsConst(windows)) {
-        if (candidate.earliest <= groupWakeUp)
-            continue;  // in an earlier group
-        groupWakeUp = candidate.latest;
-        if (window.earliest <= groupWakeUp)
-            return groupWakeUp;
-    }
-    return window.latest;
+    quint64 expirations = 0;
+    if (::read(alarm, &expirations, sizeof expirations) == sizeof expirations)
+        armedAt = Never;
+    fireDue();
+    update();
 }
 
 }

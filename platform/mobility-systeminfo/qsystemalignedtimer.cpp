@@ -4,7 +4,6 @@
 
 #include <QAtomicInt>
 #include <QDebug>
-#include <QTimer>
 
 namespace QtMobility {
 
@@ -12,19 +11,19 @@ namespace {
 
 QAtomicInt lastId;
 
-// A QTimer counts in int milliseconds; a farther wake-up is approached in steps.
-const qint64 LongestStepMs = 24 * 3600 * 1000;
+const qint64 UsPerSecond = 1000000;
+// A wake-up that came this late or less starts the next window from the
+// moment it was due, so that the timers of a group stay on the same
+// seconds; a later one starts it from now, less this.
+const qint64 CatchUpUs = 1000;
 
 }
 
 QSystemAlignedTimer::QSystemAlignedTimer(QObject *parent)
-    : QObject(parent), id(lastId.fetchAndAddRelaxed(1) + 1), alarm(new QTimer(this))
+    : QObject(parent), id(lastId.fetchAndAddRelaxed(1) + 1)
 {
     // For error() across threads and for spies of it.
     qRegisterMetaType<AlignedTimerError>();
-    alarm->setSingleShot(true);
-    alarm->setTimerType(Qt::PreciseTimer);
-    connect(alarm, &QTimer::timeout, this, &QSystemAlignedTimer::onAlarm);
 }
 
 QSystemAlignedTimer::~QSystemAlignedTimer()
@@ -84,9 +83,10 @@ void QSystemAlignedTimer::start()
     lastErrorCode = NoError;
     if (!schedule) {
         schedule = AlignedSchedule::acquire();
-        connect(schedule, &AlignedSchedule::changed, this, &QSystemAlignedTimer::onScheduleChanged);
+        if (!schedule->canWake())
+            return fail(TimerFailed, "the timer could not be armed");
     }
-    openWindow();
+    openWindow(AlignedSchedule::now());
 }
 
 void QSystemAlignedTimer::stop()
@@ -97,7 +97,7 @@ void QSystemAlignedTimer::stop()
 void QSystemAlignedTimer::wokeUp()
 {
     if (schedule)
-        openWindow();
+        openWindow(AlignedSchedule::now());
 }
 
 void QSystemAlignedTimer::fail(AlignedTimerError code, const char *why)
@@ -108,66 +108,32 @@ void QSystemAlignedTimer::fail(AlignedTimerError code, const char *why)
     emit error(code);
 }
 
-void QSystemAlignedTimer::openWindow()
+void QSystemAlignedTimer::openWindow(qint64 from)
 {
-    const qint64 now = AlignedSchedule::now();
-    earliest = now + qint64(minimum) * 1000;
-    latest = now + qint64(maximum) * 1000;
-    schedule->publish(id, {earliest, latest});
-    arm();
+    const qint64 latest = from + qint64(maximum) * UsPerSecond;
+    // A repeating [0, MAX] window does not take in the wake-up it follows.
+    const qint64 earliest = qMin(from + qMax<qint64>(qint64(minimum) * UsPerSecond, 1), latest);
+    schedule->open(id, {earliest, latest}, [this](qint64 due) { onWakeUp(due); });
 }
 
-void QSystemAlignedTimer::arm()
+void QSystemAlignedTimer::onWakeUp(qint64 due)
 {
-    wakeUp = schedule->wakeUpFor(id, {earliest, latest});
-    const qint64 remaining = qBound<qint64>(0, wakeUp - AlignedSchedule::now(), LongestStepMs);
-    alarm->start(int(remaining));
-    if (!alarm->isActive()) {
-        halt();
-        lastErrorCode = TimerFailed;
-        qWarning("QSystemAlignedTimer: the timer could not be armed");
-        emit error(TimerFailed);
-    }
-}
-
-void QSystemAlignedTimer::halt()
-{
-    alarm->stop();
-    if (!schedule)
-        return;
-    schedule->withdraw(id);
-    disconnect(schedule, nullptr, this, nullptr);
-    schedule = nullptr;
-    AlignedSchedule::release();
-}
-
-void QSystemAlignedTimer::onScheduleChanged()
-{
-    if (!schedule)
-        return;
-    // Our wake-up has come and a timer of our group, quicker to fire, has
-    // already opened its next window: fire, rather than follow it there.
-    if (AlignedSchedule::now() >= wakeUp)
-        onAlarm();
-    else
-        arm();
-}
-
-void QSystemAlignedTimer::onAlarm()
-{
-    if (!schedule)
-        return;
-    if (AlignedSchedule::now() < wakeUp) {
-        arm();
-        return;
-    }
     // The next window opens (or the timer stops) before anyone hears of this
     // one, so that a receiver may stop, restart or delete the timer.
     if (singleShot)
         halt();
     else
-        openWindow();
+        openWindow(qMax(due, AlignedSchedule::now() - CatchUpUs));
     emit timeout();
+}
+
+void QSystemAlignedTimer::halt()
+{
+    if (!schedule)
+        return;
+    schedule->close(id);
+    schedule = nullptr;
+    AlignedSchedule::release();
 }
 
 }

@@ -5,8 +5,6 @@
 
 #include <QObject>
 
-class QTimer;
-
 namespace QtMobility {
 
 class AlignedSchedule;
@@ -17,28 +15,29 @@ class AlignedSchedule;
  * the user, in this process and in others, so that the machine wakes once
  * for several tasks.
  *
- * How the wake-ups are shared: each running timer publishes its window (in
- * CLOCK_MONOTONIC milliseconds, which all processes share) as one small file,
- * "<pid>.<id>" holding "<earliest> <latest>", in $XDG_RUNTIME_DIR/alignedtimer/.
- * A file is replaced by rename, never rewritten in place, so readers see
- * whole windows and no lock is needed. Every timer derives its wake-up from
- * all windows alike: sorted by their latest moment, the first window opens a
- * group that wakes at its latest moment and takes in every window that is
- * already open by then; the next window left opens the next group, and so
- * on. The groups are the fewest wake-ups that serve every window, every timer
- * wakes inside its own window, and any two timers whose windows overlap wake
- * together. A change of the directory (a timer started, fired, stopped)
- * makes every timer derive its wake-up again.
+ * How the wake-ups are shared: each thread running aligned timers publishes
+ * their windows (in CLOCK_MONOTONIC microseconds, which all processes share)
+ * as one small file in $XDG_RUNTIME_DIR/alignedtimer/, and every timer derives
+ * its wake-up from all windows alike: sorted by their latest moment, the
+ * first window opens a group that wakes on the last whole second inside it
+ * (else at its latest moment) and serves every window already open by then;
+ * the next window left opens the next group, and so on, each window waking
+ * with the last group inside it. Every timer wakes inside its own window,
+ * and timers whose windows overlap wake together. A thread reads the other
+ * threads' files only when they changed, and only when it is awake anyway;
+ * a thread whose first wake-up another one's new windows move is woken to
+ * plan again.
  *
- * Windows of processes that are gone, windows long past and anything else in
+ * Windows long past, files of processes that are gone and anything else in
  * the directory that is not a window are ignored; files of dead processes
  * are removed. Without a usable directory a timer still keeps its own window,
  * alone.
  *
  * Repeating by default: after each timeout() the next window starts from the
- * moment it fired. The intervals take effect at the next start(), wokeUp() or
- * timeout(). timeout() is emitted on the timer's own thread; use the timer
- * from that thread.
+ * moment the wake-up was due (from a millisecond before it came, if it came
+ * later than that), so that a group's timers stay together. The intervals
+ * take effect at the next start(), wokeUp() or timeout(). timeout() is
+ * emitted on the timer's own thread; use the timer from that thread.
  */
 class QTMSYSTEMINFO_EXPORT QSystemAlignedTimer : public QObject
 {
@@ -86,14 +85,11 @@ Q_SIGNALS:
     void timeout();
     void error(QtMobility::QSystemAlignedTimer::AlignedTimerError error);
 
-private Q_SLOTS:
-    void onScheduleChanged();
-    void onAlarm();
-
 private:
     void fail(AlignedTimerError error, const char *why);
-    void openWindow();
-    void arm();
+    //! Opens the window that starts at \a from (CLOCK_MONOTONIC microseconds).
+    void openWindow(qint64 from);
+    void onWakeUp(qint64 due);
     void halt();
 
     int minimum = 0;
@@ -102,13 +98,8 @@ private:
     AlignedTimerError lastErrorCode = NoError;
     //! This timer's name in the schedule, unique in the process.
     const int id;
-    QTimer *alarm;
     //! While active: the shared schedule of this thread.
     AlignedSchedule *schedule = nullptr;
-    //! The current window and the wake-up chosen in it (monotonic ms).
-    qint64 earliest = 0;
-    qint64 latest = 0;
-    qint64 wakeUp = 0;
 };
 
 }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,32 @@ const qint64 NotedLateMs = 50;
 QString scheduleDir()
 {
     return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/alignedtimer");
+}
+
+//! This process's file in the schedule directory, or an empty string.
+QString ownScheduleFile()
+{
+    const QStringList entries = QDir(scheduleDir()).entryList({QStringLiteral("%1.*").arg(::getpid())}, QDir::Files);
+    return entries.size() == 1 ? scheduleDir() + QLatin1Char('/') + entries.first() : QString();
+}
+
+//! How often process \a pid has gone to sleep (its voluntary context switches), or -1.
+qint64 sleepsOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(int(qstrlen("voluntary_ctxt_switches:"))).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+//! A window's line in a schedule file, from CLOCK_MONOTONIC milliseconds.
+QByteArray window(qint64 earliestMs, qint64 latestMs)
+{
+    return QByteArray::number(earliestMs * 1000) + ' ' + QByteArray::number(latestMs * 1000) + '\n';
 }
 
 //! An aligned timer that records when it fires.
@@ -188,6 +215,88 @@ private Q_SLOTS:
         QCOMPARE(peer.process.exitCode(), 0);
     }
 
+    // A peer is woken only when our windows move its wake-up: a hundred
+    // windows of ours that cannot move it leave it asleep.
+    void publishingLeavesUnmovedPeersAsleep()
+    {
+        Peer peer(10, 10, 1);  // wakes 10 s after its start, whatever else runs
+        QVERIFY2(peer.next("started") > 0, peer.process.readAllStandardError().constData());
+        QTest::qWait(300);
+        const qint64 sleeps = sleepsOf(peer.process.processId());
+        QVERIFY(sleeps >= 0);
+        RecordedTimer own(1, 2);
+        for (int i = 0; i < 100; ++i)
+            own.start();
+        QTest::qWait(300);
+        // A hundred windows were there for it to read: our file counts its changes.
+        QFile file(ownScheduleFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readLine().trimmed().toInt() >= 100, qPrintable(file.fileName()));
+        const qint64 woken = sleepsOf(peer.process.processId()) - sleeps;
+        QVERIFY2(woken <= 2, qPrintable(QStringLiteral("the other process woke %1 times").arg(woken)));
+    }
+
+    void peerThatDiesOrStops_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("killed") << int(SIGKILL);
+        QTest::newRow("stopped") << int(SIGSTOP);
+    }
+
+    // A peer that dies or stops leaves its file behind: our timer wakes in
+    // its own windows all the same. Once the peer's windows are long past, a
+    // dead one's file is removed; a stopped one's stays.
+    void peerThatDiesOrStops()
+    {
+        QFETCH(int, signal);
+        Peer peer(1, 1, 100);
+        QVERIFY2(peer.next("started") > 0, peer.process.readAllStandardError().constData());
+        const pid_t pid = pid_t(peer.process.processId());
+        const QString peerFile = scheduleDir() + QStringLiteral("/%1.1").arg(pid);
+        QVERIFY(QFile::exists(peerFile));
+        RecordedTimer own(1, 2);
+        own.start();
+        QVERIFY(peer.next("fired") > 0);
+        QCOMPARE(::kill(pid, signal), 0);
+        const qint64 signalled = monotonicMs();
+        // Its last window ended at most 1 s later; 2 s after that it is long past.
+        QTRY_VERIFY_WITH_TIMEOUT(!own.fired.isEmpty() && own.fired.last() > signalled + 3500, 8000);
+        for (int n = 0; n < own.fired.size(); ++n)
+            QVERIFY2(own.firedInWindow(n), qPrintable(own.describe()));
+        QCOMPARE(QFile::exists(peerFile), signal == SIGSTOP);
+        ::kill(pid, SIGCONT);
+    }
+
+    void removedScheduleComesBack_data()
+    {
+        QTest::addColumn<bool>("wholeDirectory");
+        QTest::newRow("our file") << false;
+        QTest::newRow("the whole directory") << true;
+    }
+
+    // Someone removes our file, or the whole directory: it is written again
+    // at once, not at our next wake-up, and a peer started then wakes with us.
+    void removedScheduleComesBack()
+    {
+        QFETCH(bool, wholeDirectory);
+        RecordedTimer own(3, 4);
+        own.start();
+        const QString file = ownScheduleFile();
+        QVERIFY(!file.isEmpty());
+        QVERIFY(wholeDirectory ? QDir(scheduleDir()).removeRecursively() : QFile::remove(file));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 1000);
+        QVERIFY(own.fired.isEmpty());
+        Peer peer(1, 5, 1);
+        QVERIFY2(peer.next("started") > 0, peer.process.readAllStandardError().constData());
+        const qint64 peerFired = peer.next("fired");
+        QVERIFY(peerFired > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!own.fired.isEmpty(), 5000);
+        QVERIFY2(qAbs(own.fired.first() - peerFired) <= TogetherMs,
+                 qPrintable(QStringLiteral("%1; the other process fired at %2 ms after our start")
+                                .arg(own.describe()).arg(peerFired - own.started)));
+        QVERIFY2(own.firedInWindow(0), qPrintable(own.describe()));
+    }
+
     // A stopped timer neither fires nor holds back a timer it was aligned with.
     void stopAndStartAgain()
     {
@@ -278,46 +387,74 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!timer.fired.isEmpty(), 1000 + LateMs);
     }
 
-    // Whatever else lies in the schedule directory, a timer keeps its window
-    // and does not hang; what a dead process left is cleared away.
+    void garbageInTheSchedule_data()
+    {
+        QTest::addColumn<bool>("whileRunning");
+        QTest::newRow("found at the start") << false;
+        QTest::newRow("written while the timer runs") << true;
+    }
+
+    // Whatever else lies in the schedule directory, or comes into it, a timer
+    // takes none of it for a window, keeps its own and does not hang; what a
+    // dead process left is cleared away.
     void garbageInTheSchedule()
     {
+        QFETCH(bool, whileRunning);
         const QString dir = scheduleDir();
+        // A [1, 3] window alone wakes at its last whole second, over 2 s
+        // after it opened. Any of the windows below, if taken, would wake
+        // the first (the second) window 1.5 s after it opened instead.
+        RecordedTimer timer(1, 3);
         QVERIFY(QDir().mkpath(dir));
+        if (whileRunning)
+            timer.start();
+        const qint64 opens = whileRunning ? timer.started : monotonicMs();
+        const qint64 firstPull = opens + 1500;
+        const qint64 secondPull = (opens + 3000) / 1000 * 1000 + 1500;
+        const QByteArray pulls = window(firstPull, firstPull) + window(secondPull, secondPull);
+
         auto write = [&](const QString &name, const QByteArray &content) {
             QFile file(dir + QLatin1Char('/') + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         };
-        // pid 1 lives: its entries are read, and none of them is a window.
+        // pid 1 lives: its entries are read, and none of them is a whole file of windows.
         QCOMPARE(::mkfifo(QFile::encodeName(dir + QStringLiteral("/1.1")).constData(), 0600), 0);
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("/1.2")));
         QVERIFY(QDir().mkpath(dir + QStringLiteral("/1.3")));
-        QByteArray big(4 << 20, '\0');
-        for (int i = 0; i < big.size(); ++i)
-            big[i] = char(i * 7919 % 251);
-        write(QStringLiteral("1.4"), big);
-        const qint64 now = monotonicMs();
-        write(QStringLiteral("1.5"), QByteArray::number(now + 1200) + ' ' + QByteArray::number(now + 500));
-        write(QStringLiteral("1.6"), "-5 " + QByteArray::number(now + 1200));
-        write(QStringLiteral("1.7"), "99999999999999999999999999 1");
+        QByteArray big = "1\n";
+        while (big.size() < (4 << 20))
+            big += pulls;
+        write(QStringLiteral("1.4"), big + "1\n");
+        write(QStringLiteral("1.5"), "1\n" + QByteArray::number(firstPull * 1000 + 1) + ' '
+                                         + QByteArray::number(firstPull * 1000) + "\n1\n");
+        write(QStringLiteral("1.6"), "1\n-" + window(firstPull, firstPull) + "1\n");
+        write(QStringLiteral("1.7"), "1\n" + QByteArray::number(firstPull * 1000) + " 99999999999999999\n1\n");
         write(QStringLiteral("1.8"), "abc def\n");
         write(QStringLiteral("1.9"), "");
         write(QStringLiteral("1.10"), QByteArray("\0\0\0\0", 4));
-        write(QStringLiteral("1.11"), "0 " + QByteArray::number(now + 500) + " 7");
-        write(QStringLiteral("schedule"), "0 " + QByteArray::number(now + 500));
-        // A dead process's window that would pull ours early.
+        write(QStringLiteral("1.11"), "1\n" + window(firstPull, firstPull).trimmed() + " 7\n1\n");
+        write(QStringLiteral("1.12"), "1\n" + pulls + "2\n");  // caught half written
+        write(QStringLiteral("1.13"), "1\n" + pulls);
+        write(QStringLiteral("1.14"), "1\n" + pulls + "1\n1\n");
+        write(QStringLiteral("1.15"), pulls);  // no change count around it
+        // A whole file, but under a name no thread has, and a link to it.
+        write(QStringLiteral("schedule"), "1\n" + pulls + "1\n");
+        QVERIFY(QFile::link(dir + QStringLiteral("/schedule"), dir + QStringLiteral("/1.16")));
+        // A dead process's whole file.
         ChildProcess gone;
         gone.start(QStringLiteral("true"), QStringList());
         QVERIFY(gone.waitForStarted());
         const QString deadEntry = QStringLiteral("%1.1").arg(gone.processId());
         QVERIFY(gone.waitForFinished());
-        write(deadEntry, "0 " + QByteArray::number(now + 500));
+        write(deadEntry, "1\n" + pulls + "1\n");
 
-        RecordedTimer timer(1, 2);
-        timer.start();
-        QTRY_VERIFY_WITH_TIMEOUT(timer.fired.size() == 2, 6000);
+        if (!whileRunning)
+            timer.start();
+        QTRY_VERIFY_WITH_TIMEOUT(timer.fired.size() == 2, 8000);
         QVERIFY2(timer.firedInWindow(0) && timer.firedInWindow(1), qPrintable(timer.describe()));
+        QVERIFY2(timer.fired.at(0) - timer.started > 1750 && timer.fired.at(1) - timer.fired.at(0) > 1750,
+                 qPrintable(timer.describe()));
         QVERIFY(!QFile::exists(dir + QLatin1Char('/') + deadEntry));
         QVERIFY(QFileInfo(dir + QStringLiteral("/1.1")).exists());
     }
