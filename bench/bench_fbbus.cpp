@@ -5,6 +5,8 @@
 //   --rounds N      entry calls per side and method (default 4000, --quick 800)
 //   --requests N    feed requests per batch (default 500)
 //   --batches N     batches per side (default 10, --quick 3)
+//   --load-runs N   runs per side of step 2 (default 7, --quick 3)
+//   --window MS     timed part of each run of step 2 (default 1000, --quick 500)
 //
 // 1. Entry call round trips. This process calls showItem(s) on the eventfeed
 //    entry service and openView(s, s) on the openView one (each at its name
@@ -16,7 +18,12 @@
 //    descriptions, their parents' methods returning at once. Calls alternate
 //    between the two.
 //
-// 2. Feed requests per second. FbMeego::FbFeedsMeego::syncFromNetwork() (one
+// 2. showItem under 8 and 32 concurrent callers, each a process with a
+//    session connection of its own calling back to back (EntryLoad): the
+//    throughput and the median and 99th percentile round trip of each side,
+//    runs of ours and bare alternating; the goal is on the 99th percentile.
+//
+// 3. Feed requests per second. FbMeego::FbFeedsMeego::syncFromNetwork() (one
 //    "sync" sent through the generated proxy, reply dropped) against a bare
 //    asyncCall of the same method, reply dropped. The receiver is
 //    walldesk-double, the Facebook client application's stand-in
@@ -31,6 +38,7 @@
 #include "bench.h"
 #include "busserver.h"
 #include "entrycall.h"
+#include "entryload.h"
 #include "fbentryservices.h"
 #include "fbfeedsmeego.h"
 #include "recordingdouble.h"
@@ -49,8 +57,8 @@ namespace {
 const char About[] =
     "Facebook bus surfaces: FbMeego::FbUiMeego and FbMeego::FbFeedsMeego vs bare QtDBus\n"
     "1. entry calls' round trips (showItem, openView) against the adaptors generated from the same\n"
-    "interface descriptions; 2. feed requests (sync) against a bare asyncCall of the same method,\n"
-    "on the private session bus of a sandbox.";
+    "interface descriptions, 2. showItem under 8 and 32 concurrent callers; 3. feed requests (sync)\n"
+    "against a bare asyncCall of the same method, on the private session bus of a sandbox.";
 
 namespace Fb = FbEntryServices;
 
@@ -65,7 +73,7 @@ const QString WalldeskInterface = QStringLiteral("com.brask.walldesk");
 const QString SyncMethod = QStringLiteral("sync");
 
 // ---------------------------------------------------------------------------
-// 2. Feed requests per second
+// 3. Feed requests per second
 
 Q_NEVER_INLINE void oursRequests(FbMeego::FbFeedsMeego &feeds, int requests)
 {
@@ -133,10 +141,18 @@ void run(Bench &bench)
         std::printf("\n");
     }
 
-    // ---- 2. Feed requests
+    // ---- 2. Under concurrent callers
+    const EntryLoad load(bench.options());
+    load.describe(QStringLiteral("2."), QStringLiteral("showItem"));
+    ours.name = QLatin1String(feed.name);
+    load.measure(bench, QStringLiteral("entry call showItem"), QLatin1String(feed.path), QLatin1String(feed.name),
+                 QStringLiteral("showItem"), {ItemId}, ours, bare, Goal::atMost(1.20));
+    std::printf("\n");
+
+    // ---- 3. Feed requests
     const RequestBatches batches(bench.options());
     FbMeego::FbFeedsMeego feeds;
-    std::printf("2. Feed requests: \"%s\" to %s %s, served by walldesk-double\n"
+    std::printf("3. Feed requests: \"%s\" to %s %s, served by walldesk-double\n"
                 "   (process %lld), which records each call as a line of its log\n",
                 qPrintable(SyncMethod), qPrintable(WalldeskName), qPrintable(WalldeskPath), walldesk.pid);
     std::printf("   ours: FbFeedsMeego::syncFromNetwork() (a call by the generated proxy)\n"
@@ -171,6 +187,12 @@ void run(Bench &bench)
     std::printf("%llu log messages dropped in our entry server\n", ours.droppedLogMessages());
 }
 
+void declare(BenchOptions &options)
+{
+    RequestBatches::declare(options);
+    EntryLoad::declare(options);
+}
+
 } // namespace
 
-BENCH_MAIN(About, Bench::Sandboxed, RequestBatches::declare, run)
+BENCH_MAIN(About, Bench::Sandboxed, declare, run)

@@ -7,6 +7,8 @@
 //   --batches N     batches per side (default 10, --quick 3)
 //   --script PATH   what TWLINK_DAEMON_START_SCRIPT names (default: a
 //                   two-line sh script in the sandbox that exits 0)
+//   --load-runs N   runs per side of step 2 (default 7, --quick 3)
+//   --window MS     timed part of each run of step 2 (default 1000, --quick 500)
 //
 // 1. Entry call round trip. This process calls showItem(s) on the eventfeed
 //    entry service's name and object, served by TwMeego::TwUiMeego
@@ -16,7 +18,12 @@
 //    the adaptor generated from the same interface description, its parent's
 //    showItem() returning at once. Calls alternate between the two.
 //
-// 2. Daemon requests per second. TwMeego::TwFeedsMeego::refreshedNewsFeed()
+// 2. The same call under 8 and 32 concurrent callers, each a process with a
+//    session connection of its own calling back to back (EntryLoad): the
+//    throughput and the median and 99th percentile round trip of each side,
+//    runs of ours and bare alternating; the goal is on the 99th percentile.
+//
+// 3. Daemon requests per second. TwMeego::TwFeedsMeego::refreshedNewsFeed()
 //    (start script started detached, then "refreshEventFeed" sent through the
 //    generated proxy, reply dropped) against both steps written directly
 //    (QProcess::startDetached, then a bare asyncCall of the same method, reply
@@ -36,6 +43,7 @@
 #include "bench.h"
 #include "busserver.h"
 #include "entrycall.h"
+#include "entryload.h"
 #include "recordingdouble.h"
 #include "requestbatches.h"
 #include "sandbox.h"
@@ -66,8 +74,9 @@ namespace {
 const char About[] =
     "Twitter bus surfaces: TwMeego::TwUiMeego and TwMeego::TwFeedsMeego vs bare QtDBus\n"
     "1. an entry call's round trip (showItem) against the adaptor generated from the same interface\n"
-    "description; 2. daemon requests (start script + refreshEventFeed) against the same two steps\n"
-    "written directly, on the private session bus of a sandbox.";
+    "description, 2. the same under 8 and 32 concurrent callers; 3. daemon requests (start script +\n"
+    "refreshEventFeed) against the same two steps written directly, on the private session bus of a\n"
+    "sandbox.";
 
 // The entry service's name is also its interface's.
 const QString EntryName = QLatin1String(TwEntryServices::Rows[TwEntryServices::Eventfeed].name);
@@ -92,7 +101,7 @@ long minorFaults()
 }
 
 // ---------------------------------------------------------------------------
-// 2. Daemon requests per second
+// 3. Daemon requests per second
 
 // The start-script processes that ended and came to this process, which is
 // their subreaper: started detached, they are orphaned at once. Reaped only
@@ -289,10 +298,17 @@ void run(Bench &bench)
     showItem.measure(bench, QStringLiteral("entry call showItem"), ours, bare, Goal::atMost(1.10));
     std::printf("\n");
 
-    // ---- 2. Daemon requests
+    // ---- 2. Under concurrent callers
+    const EntryLoad load(bench.options());
+    load.describe(QStringLiteral("2."), QStringLiteral("showItem"));
+    load.measure(bench, QStringLiteral("entry call showItem"), EntryPath, EntryName, QStringLiteral("showItem"),
+                 {ItemId}, ours, bare, Goal::atMost(1.20));
+    std::printf("\n");
+
+    // ---- 3. Daemon requests
     const RequestBatches batches(bench.options());
     TwMeego::TwFeedsMeego feeds;
-    std::printf("2. Daemon requests: \"%s\" to %s %s, served by chirpdesk-double\n"
+    std::printf("3. Daemon requests: \"%s\" to %s %s, served by chirpdesk-double\n"
                 "   (process %lld), which records each call as a line of its log;\n"
                 "   TWLINK_DAEMON_START_SCRIPT=%s\n",
                 qPrintable(DaemonMethod), qPrintable(DaemonName), qPrintable(DaemonPath), daemon.pid,
@@ -365,6 +381,7 @@ void run(Bench &bench)
 void declare(BenchOptions &options)
 {
     RequestBatches::declare(options);
+    EntryLoad::declare(options);
     options.addText(QStringLiteral("script"),
                     QStringLiteral("What TWLINK_DAEMON_START_SCRIPT names (default: a script in the sandbox that "
                                    "exits 0)."),
