@@ -1,5 +1,7 @@
 #include "facebookmessage.h"
 
+#include "entrylog.h"
+
 #include <QDebug>
 
 FacebookMessage::FacebookMessage(QObject *parent) : QObject(parent) {}
@@ -7,6 +9,6 @@ FacebookMessage::FacebookMessage(QObject *parent) : QObject(parent) {}
 void FacebookMessage::openView(QString view, QString id)
 {
     // Both filled in one pass: a view name that holds "%1" must not swallow the id.
-    qDebug() << QStringLiteral("Got openView message. View: %1 Id: %2").arg(view, id);
+    qCDebug(entryLog) << QStringLiteral("Got openView message. View: %1 Id: %2").arg(view, id);
     Q_EMIT openViewSignal(view, id);
 }

@@ -1,11 +1,13 @@
 #include "openprofilemessage.h"
 
+#include "entrylog.h"
+
 #include <QDebug>
 
 OpenProfileMessage::OpenProfileMessage(QObject *parent) : QObject(parent) {}
 
 void OpenProfileMessage::openProfileFacebook(QString id)
 {
-    qDebug() << "Got openProfileFacebook message. Id:" << id;
+    qCDebug(entryLog) << "Got openProfileFacebook message. Id:" << id;
     Q_EMIT showProfile(id);
 }
