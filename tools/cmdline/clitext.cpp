@@ -54,6 +54,25 @@ QString CliText::masked(const QString &credential)
     return credential.left(4) + QStringLiteral("... (%1 characters)").arg(credential.size());
 }
 
+namespace {
+
+// Appends \a c to \a out, a control character as its C escape.
+void appendEscaped(QString &out, QChar c)
+{
+    if (c == QLatin1Char('\n'))
+        out += QLatin1String("\\n");
+    else if (c == QLatin1Char('\t'))
+        out += QLatin1String("\\t");
+    else if (c == QLatin1Char('\r'))
+        out += QLatin1String("\\r");
+    else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else
+        out += c;
+}
+
+}
+
 QString CliText::quoted(const QString &text)
 {
     QString result(QLatin1Char('"'));
@@ -61,18 +80,19 @@ QString CliText::quoted(const QString &text)
     for (const QChar c : text) {
         if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
             result += QLatin1Char('\\') + c;
-        else if (c == QLatin1Char('\n'))
-            result += QLatin1String("\\n");
-        else if (c == QLatin1Char('\t'))
-            result += QLatin1String("\\t");
-        else if (c == QLatin1Char('\r'))
-            result += QLatin1String("\\r");
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         else
-            result += c;
+            appendEscaped(result, c);
     }
     return result + QLatin1Char('"');
+}
+
+QString CliText::oneLine(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text)
+        appendEscaped(result, c);
+    return result;
 }
 
 QString CliText::suggestion(const QString &word, const QStringList &candidates)

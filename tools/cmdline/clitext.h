@@ -23,6 +23,11 @@ public:
      */
     static QString quoted(const QString &text);
     /*!
+     * \a text on one line: control characters escaped as quoted() escapes
+     * them, the rest as it is. For text from elsewhere inside a log line.
+     */
+    static QString oneLine(const QString &text);
+    /*!
      * "; did you mean "X"?" for the candidate closest to \a word, when one is
      * within two typing slips of it; empty otherwise.
      */

@@ -1,5 +1,7 @@
 #include "controlpanelservice.h"
 
+#include "clitext.h"
+
 #include "controlpanel.h"
 #include "controlpanelifadaptor.h"
 
@@ -48,7 +50,8 @@ bool ControlPanelService::appletPage(const QString &appletName)
 {
     QString error;
     if (!panel->openApplet(appletName, &error)) {
-        emit callFailed(QStringLiteral("appletPage \"%1\": %2").arg(appletName, error));
+        // The name is the caller's: quoted, and the reason kept on one line, so that no caller writes lines of its own.
+        emit callFailed(QStringLiteral("appletPage %1: %2").arg(CliText::quoted(appletName), CliText::oneLine(error)));
         return false;
     }
     emit pageOpened(QStringLiteral("appletPage"), appletName);
@@ -60,11 +63,11 @@ bool ControlPanelService::categoryPage(const QString &category)
     QString error;
     QStringList warnings;
     if (!panel->openCategory(category, &error, &warnings)) {
-        emit callFailed(QStringLiteral("categoryPage \"%1\": %2").arg(category, error));
+        emit callFailed(QStringLiteral("categoryPage %1: %2").arg(CliText::quoted(category), CliText::oneLine(error)));
         return false;
     }
     for (const QString &warning : warnings)
-        emit callFailed(QStringLiteral("categoryPage \"%1\": left out %2").arg(category, warning));
+        emit callFailed(QStringLiteral("categoryPage %1: left out %2").arg(CliText::quoted(category), CliText::oneLine(warning)));
     emit pageOpened(QStringLiteral("categoryPage"), category);
     return true;
 }

@@ -395,12 +395,14 @@ void TestControlPanelCli::serveAnswersOtherProcesses()
     for (const auto &call : QList<QPair<QString, QString>>{{"appletPage", "NoSuchApplet"},
                                                            {"appletPage", "TwitterEventsFeed"},
                                                            {"categoryPage", "qtn_nothing"},
-                                                           {"appletPage", ""}}) {
+                                                           {"appletPage", ""},
+                                                           {"appletPage", "Evil\ncontrolpanel: forged"}}) {
         reply = callService(call.first, call.second);
         QCOMPARE(reply.code, 0);
         QCOMPARE(reply.out.trimmed(), QStringLiteral("(false,)"));
     }
-    QTRY_VERIFY(server.errors().count(QLatin1Char('\n')) == 4);
+    // One line per failed call: a caller's newline does not make a line of its own.
+    QTRY_VERIFY(server.errors().count(QLatin1Char('\n')) == 5);
     const QStringList errors = server.errors().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(errors.at(0).startsWith(QLatin1String("controlpanel: appletPage \"NoSuchApplet\": no applet named")),
              qPrintable(errors.at(0)));
@@ -408,6 +410,9 @@ void TestControlPanelCli::serveAnswersOtherProcesses()
              qPrintable(errors.at(1)));
     QVERIFY2(errors.at(2).contains(QLatin1String("categoryPage \"qtn_nothing\": no applet is listed")),
              qPrintable(errors.at(2)));
+    QVERIFY2(errors.at(4).startsWith(QLatin1String("controlpanel: appletPage \"Evil\\ncontrolpanel: forged\": no applet "
+                                                   "named \"Evil\\ncontrolpanel: forged\"")),
+             qPrintable(errors.at(4)));
 
     // It still serves, with the Twitter page now.
     reply = callService(QStringLiteral("appletPage"), QStringLiteral("TwitterNotifications"));
