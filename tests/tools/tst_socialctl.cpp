@@ -86,6 +86,11 @@ private Q_SLOTS:
                                                    << "expected enable or disable, not \"toggle\"";
         QTest::newRow("facebook: api key missing") << QStringList{"facebook", "login", "--api-key"} << 2
                                                    << "missing value after \"--api-key\"";
+        QTest::newRow("facebook: secret on the command line") << QStringList{"facebook", "login", "--secret-key", "s3"}
+                                                             << 2 << "the secret key is not taken on the command line";
+        QTest::newRow("facebook: secret file missing")
+            << QStringList{"facebook", "login", "--secret-key-file", "/nonexistent/key"} << 2
+            << "cannot read the secret key from /nonexistent/key";
         QTest::newRow("facebook: item-seen one") << QStringList{"facebook", "item-seen", "42"} << 2
                                                  << "socialctl: facebook item-seen: missing TYPE";
         for (const QStringList &verb : {QStringList{"status"}, QStringList{"get", "fb-notif-msg"},
@@ -570,7 +575,7 @@ private Q_SLOTS:
     {
         // The sandbox's sign-on double answers with a demo token, never printed whole.
         const Result result = socialctl({"sandbox", "--", "sh", "-c",
-                                         "socialctl facebook login --api-key app-7 --secret-key s3cr3t && "
+                                         "echo s3cr3t | socialctl facebook login --api-key app-7 --secret-key-file - && "
                                          "ag-tool get-service 2 facebook-im string:social-uid && "
                                          "cat \"$XDG_RUNTIME_DIR/signon-double/steering.json\" "
                                          "\"$XDG_RUNTIME_DIR/signon-double/calls.jsonl\""});

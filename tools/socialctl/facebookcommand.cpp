@@ -11,6 +11,7 @@
 #include "terminationsignals.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -142,6 +143,24 @@ int FacebookCommand::services(Invocation &invocation)
 
 int FacebookCommand::login(Invocation &invocation)
 {
+    if (invocation.isSet(QStringLiteral("secret-key")))
+        return invocation.usageError(QStringLiteral("the secret key is not taken on the command line, where every "
+                                                    "user can read it; use --secret-key-file FILE (- for standard "
+                                                    "input)"));
+    QString secretKey;
+    if (invocation.isSet(QStringLiteral("secret-key-file"))) {
+        const QString path = invocation.value(QStringLiteral("secret-key-file"));
+        QFile file;
+        const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                       : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+        if (!opened)
+            return invocation.usageError(QStringLiteral("cannot read the secret key from %1: %2")
+                                             .arg(path, file.errorString()));
+        // One line, as "echo" or a password manager leaves it.
+        secretKey = QString::fromUtf8(file.readAll());
+        if (secretKey.endsWith(QLatin1Char('\n')))
+            secretKey.chop(1);
+    }
     FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
         return ExitCode::NotFound;
@@ -152,7 +171,7 @@ int FacebookCommand::login(Invocation &invocation)
     });
     err << SignInBound::waitingLine(QStringLiteral("Facebook"), account->accountName(), "FBLINK_SIGNIN_TIMEOUT_MS")
         << Qt::endl;
-    account->login(invocation.value(QStringLiteral("api-key")), QString(), invocation.value(QStringLiteral("secret-key")),
+    account->login(invocation.value(QStringLiteral("api-key")), QString(), secretKey,
                    invocation.isSet(QStringLiteral("renew")), invocation.isSet(QStringLiteral("no-interaction")));
     // A failure may be reported before login() returns.
     return exitCode >= 0 ? exitCode : QCoreApplication::exec();

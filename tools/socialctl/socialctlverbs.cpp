@@ -9,6 +9,14 @@ QCommandLineOption option(const QString &name, const QString &description, const
     return QCommandLineOption(name, description, valueName);
 }
 
+// An option the parser knows only to refuse it with a reason.
+QCommandLineOption hidden(const QString &name, const QString &valueName)
+{
+    QCommandLineOption hiddenOption(name, QString(), valueName);
+    hiddenOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    return hiddenOption;
+}
+
 QCommandLineOption countOption(const QString &what)
 {
     return option(QStringLiteral("count"), QStringLiteral("end after N %1").arg(what), QStringLiteral("N"));
@@ -160,8 +168,11 @@ void describeFacebook(CommandLine *commandLine)
                           option(QStringLiteral("no-interaction"), QStringLiteral("allow no user interaction")),
                           option(QStringLiteral("api-key"), QStringLiteral("the application's API key"),
                                  QStringLiteral("KEY")),
-                          option(QStringLiteral("secret-key"), QStringLiteral("the application's secret key"),
-                                 QStringLiteral("KEY"))});
+                          option(QStringLiteral("secret-key-file"),
+                                 QStringLiteral("read the application's secret key from FILE (- for standard input); "
+                                                "never on the command line, where every user can read it"),
+                                 QStringLiteral("FILE")),
+                          hidden(QStringLiteral("secret-key"), QStringLiteral("KEY"))});
 
     Verb services = accountVerb(QStringLiteral("facebook services"), QStringLiteral("enable|disable [TYPE]"),
                                 QStringLiteral("enable or disable the account's service of TYPE (default IM)"), 1, 2);
