@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -471,6 +472,25 @@ private Q_SLOTS:
         QVERIFY(result.out.contains(QRegularExpression("twitter +Demo Twitter")));
         QVERIFY(result.out.contains(QRegularExpression("facebook +Demo Facebook")));
         QVERIFY(AgTool::accounts().isEmpty());
+    }
+
+    void sandboxEndedWithSigtermCleansUp()
+    {
+        // Asked to end, the sandbox ends its command and removes its directory, as after the command's own end.
+        QProcess sandbox;
+        sandbox.start(QStringLiteral(SOCIALCTL), {"sandbox", "--", "sh", "-c", "echo started; exec sleep 60"});
+        QVERIFY(QTest::qWaitFor([&sandbox] {
+            sandbox.waitForReadyRead(100);
+            return sandbox.readAllStandardOutput().contains("started");
+        }, 30000));
+        const QRegularExpression named(QStringLiteral("^sandbox: (/\\S+)$"), QRegularExpression::MultilineOption);
+        const QString directory = named.match(QString::fromUtf8(sandbox.readAllStandardError())).captured(1);
+        QVERIFY2(QFileInfo(directory).isDir(), qPrintable(directory));
+        // The command has started; the sandbox is past setting itself up.
+        QTest::qWait(200);
+        ::kill(pid_t(sandbox.processId()), SIGTERM);
+        QVERIFY(sandbox.waitForFinished(20000));
+        QVERIFY2(!QFileInfo::exists(directory), qPrintable(directory));
     }
 
     void requestsReachTheDaemonStartedOnDemand()

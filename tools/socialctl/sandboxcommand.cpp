@@ -30,6 +30,15 @@ namespace {
 
 void ignoreSignal(int) {}
 
+// The command's process id while it runs: asked to end, the sandbox passes the request on and cleans up after it.
+volatile sig_atomic_t commandPid = 0;
+
+void passOnTermination(int signal)
+{
+    if (commandPid > 0)
+        ::kill(pid_t(commandPid), signal);
+}
+
 // Shaped like a Facebook access token, new in every sandbox.
 QString demoAccessToken()
 {
@@ -147,7 +156,14 @@ int SandboxCommand::run(Invocation &invocation)
         return invocation.fail(QStringLiteral("sandbox: cannot run %1: %2").arg(command.first(), child.errorString()),
                                ExitCode::Failure);
     }
+    // SIGTERM and SIGHUP end the command, not the sandbox: it waits for the command, then removes what it made.
+    commandPid = sig_atomic_t(child.processId());
+    struct sigaction passOn = {};
+    passOn.sa_handler = passOnTermination;
+    sigaction(SIGTERM, &passOn, nullptr);
+    sigaction(SIGHUP, &passOn, nullptr);
     child.waitForFinished(-1);
+    commandPid = 0;
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : int(ExitCode::Failure);
 }
 
