@@ -13,21 +13,21 @@
 
 EntryNames::EntryNames(const QStringList &names) : names(names) {}
 
-QStringList EntryNames::takenByOthers() const
+QStringList EntryNames::notServedHere(bool countUnowned) const
 {
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    QStringList taken;
+    QStringList found;
     for (const QString &name : names) {
         const QDBusReply<uint> pid = bus->servicePid(name);
-        if (pid.isValid() && qint64(pid.value()) != QCoreApplication::applicationPid())
-            taken << name;
+        if (pid.isValid() ? qint64(pid.value()) != QCoreApplication::applicationPid() : countUnowned)
+            found << name;
     }
-    return taken;
+    return found;
 }
 
 bool EntryNames::readyToServe(const Invocation &invocation, QTextStream &out, const QString &what) const
 {
-    if (takenByOthers().size() < names.size())
+    if (notServedHere(false).size() < names.size())
         return true;
     if (!invocation.isSet(QStringLiteral("wait"))) {
         invocation.fail(QStringLiteral("%1: another process owns every %2; --wait waits for one to come free")
@@ -42,20 +42,14 @@ bool EntryNames::readyToServe(const Invocation &invocation, QTextStream &out, co
     watcher.setWatchedServices(names);
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
     // One may have come free before the watch began.
-    if (takenByOthers().size() == names.size())
+    if (notServedHere(false).size() == names.size())
         loop.exec();
     return true;
 }
 
 int EntryNames::printServed(QTextStream &out, const QString &what) const
 {
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    QStringList taken;
-    for (const QString &name : names) {
-        const QDBusReply<uint> pid = bus->servicePid(name);
-        if (!pid.isValid() || qint64(pid.value()) != QCoreApplication::applicationPid())
-            taken << name;
-    }
+    const QStringList taken = notServedHere(true);
     const int served = int(names.size() - taken.size());
     out << "serving " << served << " of " << names.size() << " " << what;
     if (!taken.isEmpty())

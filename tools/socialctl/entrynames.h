@@ -18,8 +18,6 @@ class EntryNames
 public:
     explicit EntryNames(const QStringList &names);
 
-    //! The names that a process other than this one owns.
-    QStringList takenByOthers() const;
     /*!
      * Whether "serve" may go on: when another process owns every name, it
      * fails, saying so, unless the verb has --wait: then it says that it
@@ -30,6 +28,9 @@ public:
     int printServed(QTextStream &out, const QString &what) const;
 
 private:
+    //! The names another process owns, and with \a countUnowned those nobody owns.
+    QStringList notServedHere(bool countUnowned) const;
+
     QStringList names;
 };
 
