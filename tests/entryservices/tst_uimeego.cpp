@@ -536,6 +536,8 @@ private Q_SLOTS:
         // A warm-up settles the allocator; then 10,000 calls in a burst.
         calls.run(0, 1000);
         QTRY_VERIFY_WITH_TIMEOUT(calls.done(), 60000);
+        // A call that failed (a timeout on a loaded machine) would otherwise show only as a missing line.
+        QCOMPARE(calls.unexpected, 0);
         QTRY_COMPARE_WITH_TIMEOUT(countPrinted(), CallBurst::goodCalls(0, 1000), 30000);
         const qint64 before = residentKilobytes(server.pid());
 
