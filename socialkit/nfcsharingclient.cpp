@@ -14,6 +14,10 @@
  * transaction every answer is refused. The client registers again whenever
  * the daemon comes back on the bus.
  *
+ * An answer waits at most a second for the daemon's reply and fails without
+ * one; the registration does not wait for it at all. So a daemon that owns
+ * its name but does not answer never holds the application up for longer.
+ *
  * \code
  * auto *sharing = new NfcSharingClient(this);
  * connect(sharing, &NfcSharingClient::selectItemsToShare, this, [sharing] {
@@ -77,7 +81,8 @@ bool NfcSharingClient::cancelSharing()
 
 /*!
  * Registers with the daemon; returns true once registered, false while the
- * daemon is not on the bus.
+ * daemon is not on the bus. The daemon's reply is not awaited: a refusal is
+ * logged when it comes.
  */
 bool NfcSharingClient::registerClient()
 {

@@ -1,8 +1,9 @@
 #include "nfcsharingclient_p.h"
 
 #include "nfcsharingclient.h"
+#include "nfcsharinginterface.h"
 
-#include <QDBusInterface>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDebug>
 
@@ -64,8 +65,9 @@ bool NfcSharingClientPrivate::registerClient(const QString &serviceName)
         delete interface;
         interface = nullptr;
     }
-    interface = new QDBusInterface(QLatin1String(ServiceName), QLatin1String(ObjectPath),
-                                   QLatin1String(Interface), connection, this);
+    interface = new ComBraskNfcSharingInterface(QLatin1String(ServiceName), QLatin1String(ObjectPath), connection,
+                                                this);
+    interface->setTimeout(CallTimeoutMs);
     if (!interface->isValid()) {
         qWarning() << "QDBusInterface is not valid or service not running yet";
         // Not kept: such a proxy turns valid by itself when the daemon appears, and would then
@@ -78,10 +80,19 @@ bool NfcSharingClientPrivate::registerClient(const QString &serviceName)
     connectDaemonSignals(false);
     connectDaemonSignals(true);
 
-    QDBusReply<void> reply = interface->call(QStringLiteral("RegisterClient"));
+    // Registered whatever the daemon answers: its reply is only logged, so nothing waits for it. The call
+    // goes with the proxy, so a daemon that leaves takes the pending reply with it.
+    auto *call = new QDBusPendingCallWatcher(interface->RegisterClient(), interface);
+    connect(call, &QDBusPendingCallWatcher::finished, this, &NfcSharingClientPrivate::onRegistered);
+    return true;
+}
+
+void NfcSharingClientPrivate::onRegistered(QDBusPendingCallWatcher *call)
+{
+    QDBusReply<void> reply = *call;
     if (checkReply(QStringLiteral("RegisterClient"), reply))
         qDebug() << "Client registered to NFC daemon";
-    return true;
+    call->deleteLater();
 }
 
 void NfcSharingClientPrivate::resetConnection(const QString &serviceName)

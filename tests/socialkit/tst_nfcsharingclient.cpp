@@ -6,6 +6,7 @@
 #include <nfcsharingclient.h>
 
 #include <QDBusServiceWatcher>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -14,6 +15,14 @@ using Call = NfcdRig::Call;
 Q_DECLARE_METATYPE(NfcdRig::Call)
 
 namespace {
+
+// How long the client waits for a reply (NfcSharingClientPrivate::CallTimeoutMs).
+const int NfcSharingCallTimeoutMs = 1000;
+
+struct ThawDaemon
+{
+    static void cleanup(NfcdRig *rig) { rig->thawDaemon(); }
+};
 
 const char Prefix[] = "bool NfcSharingClientPrivate::call(const QString&, const QList<QUrl>&)";
 
@@ -211,6 +220,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
             QStringLiteral("^Function: \"RegisterClient\" call failed: .*com\\.brask\\.nfc\\.Error\\.Busy")));
         QVERIFY(client->registerClient());
+        // The reply is not awaited: the refusal is logged when it comes.
+        QVERIFY(rig->waitForCalls(seen + 1));
         QCOMPARE(newCalls(), QList<Call>{expected(QStringLiteral("RegisterClient"))});
 
         // A refused answer fails and ends the transaction.
@@ -223,6 +234,51 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("%1 Ignored transaction with invalid ID: -1")
                                                           .arg(QLatin1String(Prefix))));
         QVERIFY(!client->shareNothing());
+    }
+
+    void silentDaemon_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("registration") << "register";
+        QTest::newRow("an answer") << "answer";
+    }
+
+    // A daemon that owns its name but answers nothing (stopped) holds the caller's thread up a second at
+    // most; what reached it is answered once it runs again.
+    void silentDaemon()
+    {
+        QFETCH(QString, step);
+        const bool registration = step == QLatin1String("register");
+        if (!registration)
+            open(30);
+        QVERIFY2(rig->freezeDaemon(), qPrintable(rig->errorString()));
+        // Let go whatever happens below, so that the daemon serves the next test.
+        const QScopedPointer<NfcdRig, ThawDaemon> thaw(rig);
+
+        QElapsedTimer clock;
+        clock.start();
+        if (registration) {
+            delete client;
+            client = new NfcSharingClient;
+            QVERIFY(client->registerClient());
+        } else {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+                QStringLiteral("^Function: \"NothingToShare\" call failed: .*NoReply")));
+            QVERIFY(!client->shareNothing());
+        }
+        // The bound is a second; the bus's own timeout, 25 s, is what the thread waited before.
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("held up %1 ms").arg(clock.elapsed())));
+
+        if (registration) {
+            // The registration's reply does not come in time either: that is logged, from the event loop.
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+                QStringLiteral("^Function: \"RegisterClient\" call failed: .*NoReply")));
+            QTest::qWait(NfcSharingCallTimeoutMs + 1000);
+        }
+        rig->thawDaemon();
+        QVERIFY(rig->waitForCalls(seen + 1));
+        QCOMPARE(newCalls(), registration ? QList<Call>{expected(QStringLiteral("RegisterClient"))}
+                                          : QList<Call>{expected(QStringLiteral("NothingToShare"), {30u})});
     }
 
     // The daemon goes away and comes back: calls fail cleanly meanwhile, then the client registers again

@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 RigDaemon::RigDaemon(const QString &busName, QDBusConnection::BusType busType)
     : busName(busName), busType(busType)
@@ -27,6 +29,8 @@ QDBusConnectionInterface *RigDaemon::bus() const
 
 RigDaemon::~RigDaemon()
 {
+    // Else a daemon the bus started would stay stopped for good.
+    freeze(false);
     delete process;
 }
 
@@ -54,8 +58,28 @@ bool RigDaemon::start(const QString &program, const QStringList &arguments, cons
     return true;
 }
 
+bool RigDaemon::freeze(bool frozen)
+{
+    if (!frozen) {
+        if (frozenPid > 0)
+            ::kill(pid_t(frozenPid), SIGCONT);
+        frozenPid = 0;
+        return true;
+    }
+    const QDBusReply<uint> pid = bus()->servicePid(busName);
+    if (!pid.isValid() || ::kill(pid_t(pid.value()), SIGSTOP) != 0) {
+        error = QStringLiteral("cannot stop the daemon: ") + (pid.isValid() ? QString::fromLocal8Bit(std::strerror(errno))
+                                                                             : pid.error().message());
+        return false;
+    }
+    frozenPid = pid.value();
+    return true;
+}
+
 bool RigDaemon::stop()
 {
+    // A stopped process takes SIGTERM only once it runs again.
+    freeze(false);
     if (process && process->state() != QProcess::NotRunning) {
         process->stop();
     } else {

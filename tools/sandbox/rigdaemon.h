@@ -28,6 +28,8 @@ public:
     bool start(const QString &program, const QStringList &arguments, const QString &outputPath);
     //! Ends the daemon (SIGTERM), however it was started, and waits until its name is free.
     bool stop();
+    //! Stops the daemon (SIGSTOP), or with \a frozen false lets it go on: stopped, it keeps its name and answers nothing.
+    bool freeze(bool frozen);
     QString errorString() const;
 
     //! Runs the event loop until \a done() holds; false once \a timeoutMs have passed.
@@ -41,6 +43,8 @@ private:
     QString busName;
     QDBusConnection::BusType busType;
     ChildProcess *process = nullptr;
+    //! The daemon we stopped, to be let go on before it is ended.
+    qint64 frozenPid = 0;
     QString error;
 };
 

@@ -41,6 +41,19 @@ bool StandInRig::startDaemon()
     return false;
 }
 
+bool StandInRig::freezeDaemon()
+{
+    if (daemon.freeze(true))
+        return true;
+    error = daemon.errorString();
+    return false;
+}
+
+void StandInRig::thawDaemon()
+{
+    daemon.freeze(false);
+}
+
 bool StandInRig::stopDaemon()
 {
     if (daemon.stop())

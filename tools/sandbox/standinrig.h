@@ -30,6 +30,10 @@ public:
     //! Ends the daemon (SIGTERM), however it was started, and waits until its name is free.
     bool stopDaemon();
     bool daemonRunning() const;
+    //! Stops the running daemon (SIGSTOP): it keeps its name, and calls to it wait in vain until thawDaemon().
+    bool freezeDaemon();
+    //! Lets a frozen daemon go on; it answers what waited.
+    void thawDaemon();
 
     //! The calls every daemon of the rig received, in order of arrival.
     QList<Call> calls() const;
