@@ -38,7 +38,9 @@ NfcHelper::NfcHelper(const QString &userId, const NfcHelper::Type &type, QObject
 }
 
 /*!
- * Destroys the helper; it stops listening.
+ * Destroys the helper; it stops listening. Our id on its way to a peer is
+ * sent first, waiting a second at most, so that an application may end as
+ * soon as it has the peer's id.
  */
 NfcHelper::~NfcHelper() = default;
 

@@ -3,6 +3,7 @@
 #include "nfcsharingclient.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
 
 #include <cstring>
 
@@ -15,6 +16,9 @@ NfcHelperPrivate::NfcHelperPrivate(NfcHelper *owner, const QString &userId, cons
 
 NfcHelperPrivate::~NfcHelperPrivate()
 {
+    // An application may end as soon as it has the peer's id, while its own is still on the way; the peer
+    // would then never get it.
+    finishOutgoing();
     delete server;
     delete manager;
 }
@@ -28,6 +32,20 @@ void NfcHelperPrivate::initialise()
 
     NfcSharingClient *sharingClient = new NfcSharingClient(this);
     sharingClient->registerClient();
+}
+
+void NfcHelperPrivate::finishOutgoing()
+{
+    const QDeadlineTimer deadline(FinishTimeoutMs);
+    // Outgoing connections are our children; one that is done or failed is unconnected. Their signals still
+    // reach onConnect() and onBytesWritten(), which write and close as usual.
+    const QList<QLlcpSocket *> sockets = findChildren<QLlcpSocket *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QLlcpSocket *socket : sockets) {
+        if (socket->state() == QLlcpSocket::UnconnectedState)
+            continue;
+        if (socket->waitForConnected(int(deadline.remainingTime())))
+            socket->waitForBytesWritten(int(deadline.remainingTime()));
+    }
 }
 
 void NfcHelperPrivate::start()

@@ -27,6 +27,8 @@ class NfcHelperPrivate : public QObject
 public:
     //! The most a received datagram yields; the rest of a longer one is dropped.
     static const int MaxDatagram = 256;
+    //! How long a helper being destroyed waits for its ids on their way to peers.
+    static const int FinishTimeoutMs = 1000;
 
     NfcHelperPrivate(NfcHelper *owner, const QString &userId, const NfcHelper::Type &type);
     ~NfcHelperPrivate() override;
@@ -53,6 +55,8 @@ private Q_SLOTS:
 
 private:
     void initialise();
+    //! Sends our id on the connections still being made, and waits until it has gone (FinishTimeoutMs at most).
+    void finishOutgoing();
     //! Closes an accepted connection and lets it go.
     void dropIncoming(QLlcpSocket *socket);
 

@@ -174,6 +174,10 @@ void NearFieldDevice::onHeader(QLocalSocket *link)
         // LLCP needs a link: only a peer in range gets through.
         // From here on the link carries datagrams, which are not ours to read.
         link->disconnect();
+        // A link comes up only once both phones have sensed each other: a peer that is near and
+        // connects has been detected, even if whoever touched us has not told us yet.
+        if (range.contains(peer))
+            move(QStringLiteral("touch"), peer);
         QtMobility::QLlcpServer *llcpServer = services.value(QString::fromUtf8(words.at(2)));
         if (range.contains(peer) && llcpServer && llcpServer->accept(link))
             return;
@@ -203,33 +207,62 @@ void NearFieldDevice::move(const QString &verb, const QString &peer)
     }
 }
 
-bool NearFieldDevice::move(const QString &name, const QString &verb, const QString &peer, int timeoutMs,
-                           QString *error)
+bool NearFieldDevice::movePair(const QString &a, const QString &b, const QString &verb, int timeoutMs,
+                              QString *error)
 {
-    // This process's own device cannot answer while we wait for it.
-    if (instance && instance->deviceName == name) {
-        instance->move(verb, peer);
-        return true;
+    const QString names[] = {a, b};
+    QLocalSocket links[2];
+    // Both links are made and both lines sent before either answer is awaited: each device then has the
+    // line before the other's LLCP link can reach it, which needs the other's answer first.
+    for (int i = 0; i < 2; ++i) {
+        // This process's own device cannot answer while we wait for it: it moves last.
+        if (!(instance && instance->deviceName == names[i]) && !reach(&links[i], names[i], timeoutMs, error))
+            return false;
     }
-    return sendHeader(name, verb.toUtf8() + ' ' + peer.toUtf8() + '\n', timeoutMs, error);
+    for (int i = 0; i < 2; ++i) {
+        if (links[i].state() == QLocalSocket::ConnectedState) {
+            links[i].write(verb.toUtf8() + ' ' + names[1 - i].toUtf8() + '\n');
+            links[i].flush();
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (links[i].state() == QLocalSocket::ConnectedState && !answered(&links[i], names[i], timeoutMs, error))
+            return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (instance && instance->deviceName == names[i])
+            instance->move(verb, names[1 - i]);
+    }
+    return true;
+}
+
+bool NearFieldDevice::reach(QLocalSocket *link, const QString &name, int timeoutMs, QString *error)
+{
+    link->connectToServer(socketPath(name));
+    if (link->waitForConnected(timeoutMs))
+        return true;
+    if (error)
+        *error = QStringLiteral("no device \"%1\" in the field").arg(name);
+    return false;
+}
+
+bool NearFieldDevice::answered(QLocalSocket *link, const QString &name, int timeoutMs, QString *error)
+{
+    bool done = !link->bytesToWrite() || link->waitForBytesWritten(timeoutMs);
+    while (done && !link->canReadLine())
+        done = link->waitForReadyRead(timeoutMs);
+    done = done && link->readLine(8) == "ok\n";
+    link->disconnectFromServer();
+    if (!done && error)
+        *error = QStringLiteral("device \"%1\" does not answer").arg(name);
+    return done;
 }
 
 bool NearFieldDevice::sendHeader(const QString &name, const QByteArray &line, int timeoutMs, QString *error)
 {
     QLocalSocket link;
-    link.connectToServer(socketPath(name));
-    if (!link.waitForConnected(timeoutMs)) {
-        if (error)
-            *error = QStringLiteral("no device \"%1\" in the field").arg(name);
+    if (!reach(&link, name, timeoutMs, error))
         return false;
-    }
     link.write(line);
-    bool done = link.waitForBytesWritten(timeoutMs);
-    while (done && !link.canReadLine())
-        done = link.waitForReadyRead(timeoutMs);
-    done = done && link.readLine(8) == "ok\n";
-    link.disconnectFromServer();
-    if (!done && error)
-        *error = QStringLiteral("device \"%1\" does not answer").arg(name);
-    return done;
+    return answered(&link, name, timeoutMs, error);
 }

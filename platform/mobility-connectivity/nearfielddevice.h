@@ -24,7 +24,9 @@ class QLlcpServer;
  *   apart PEER            PEER has left: peerLeft()
  *   llcp PEER SERVICE     an LLCP connection from PEER to SERVICE; answered
  *                         "ok" and handed to the listening QLlcpServer, or
- *                         "refused" and closed
+ *                         "refused" and closed. A PEER that is near and not
+ *                         yet announced is announced first: phones sense
+ *                         each other before a link comes up.
  *
  * and get "ok" once it is done. A touch tells both devices "near" before it
  * tells either "touch", so that neither connects to a peer that does not yet
@@ -63,8 +65,12 @@ public:
     bool addService(const QString &service, QtMobility::QLlcpServer *server);
     void removeService(const QString &service, QtMobility::QLlcpServer *server);
 
-    //! Tells device \a name that \a peer is "near", "touch"es or is "apart"; true once it has taken it in.
-    static bool move(const QString &name, const QString &verb, const QString &peer, int timeoutMs, QString *error);
+    /*!
+     * Tells device \a a that \a b, and \a b that \a a, is "near", "touch"es or is "apart"; true once
+     * both have taken it in. Both have the word before either can act on it: a phone that ends its
+     * exchange as soon as it is done has still heard of the touch.
+     */
+    static bool movePair(const QString &a, const QString &b, const QString &verb, int timeoutMs, QString *error);
 
 Q_SIGNALS:
     void peerEntered(const QString &peer);
@@ -81,6 +87,10 @@ private:
     void move(const QString &verb, const QString &peer);
     //! Sends one header line to device \a name and waits for its "ok"; false if it is not there.
     static bool sendHeader(const QString &name, const QByteArray &line, int timeoutMs, QString *error);
+    //! Connects \a link to device \a name; false and \a error if it is not there.
+    static bool reach(QLocalSocket *link, const QString &name, int timeoutMs, QString *error);
+    //! Writes \a line on \a link, to device \a name, and waits for its "ok"; false and \a error without one.
+    static bool answered(QLocalSocket *link, const QString &name, int timeoutMs, QString *error);
 
     QString deviceName;
     QLocalServer *server;

@@ -70,9 +70,7 @@ bool NearFieldSimulator::tell(const QString &verb, const QString &a, const QStri
         return false;
     }
     // Both know the other is near before either is told to meet it.
-    if (verb == QLatin1String("touch")
-        && !(NearFieldDevice::move(a, QStringLiteral("near"), b, TimeoutMs, error)
-             && NearFieldDevice::move(b, QStringLiteral("near"), a, TimeoutMs, error)))
+    if (verb == QLatin1String("touch") && !NearFieldDevice::movePair(a, b, QStringLiteral("near"), TimeoutMs, error))
         return false;
-    return NearFieldDevice::move(a, verb, b, TimeoutMs, error) && NearFieldDevice::move(b, verb, a, TimeoutMs, error);
+    return NearFieldDevice::movePair(a, b, verb, TimeoutMs, error);
 }

@@ -3,6 +3,7 @@
 #include "nearfielddevice.h"
 #include "qnearfieldtarget.h"
 
+#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QtEndian>
 
@@ -151,6 +152,30 @@ qint64 QLlcpSocket::readDatagram(char *data, qint64 maxSize)
     if (wasFull)
         QMetaObject::invokeMethod(this, [this] { onLinkReadyRead(); }, Qt::QueuedConnection);
     return copied;
+}
+
+bool QLlcpSocket::waitForConnected(int msecs)
+{
+    const QDeadlineTimer deadline(msecs);
+    // The link's own signals, emitted from inside its waits, move this socket along.
+    while (socketState == ConnectingState && link && !deadline.hasExpired()) {
+        const int left = int(deadline.remainingTime());
+        if (link->state() == QLocalSocket::ConnectingState ? !link->waitForConnected(left)
+                                                            : !link->waitForReadyRead(left))
+            break;
+    }
+    return socketState == ConnectedState;
+}
+
+bool QLlcpSocket::waitForBytesWritten(int msecs)
+{
+    const QDeadlineTimer deadline(msecs);
+    while (!outgoing.isEmpty() && link && !deadline.hasExpired()) {
+        if (!link->waitForBytesWritten(int(deadline.remainingTime())))
+            break;
+    }
+    // A close() in answer to bytesWritten() empties the queue too.
+    return outgoing.isEmpty();
 }
 
 void QLlcpSocket::onLinkReadyRead()

@@ -63,6 +63,11 @@ public:
      */
     qint64 readDatagram(char *data, qint64 maxSize);
 
+    //! Waits at most \a msecs until a connection being made is made (connected() is emitted); true if it is.
+    bool waitForConnected(int msecs = 30000);
+    //! Waits at most \a msecs until what was written has left (bytesWritten() is emitted); true if it has.
+    bool waitForBytesWritten(int msecs = 30000);
+
 Q_SIGNALS:
     void connected();
     void readyRead();
