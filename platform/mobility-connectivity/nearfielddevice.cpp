@@ -2,6 +2,8 @@
 
 #include "qllcpserver.h"
 
+#include <privatedirectory.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +33,11 @@ QString NearFieldDevice::fieldPath()
     return runtime + QStringLiteral("/nfc-field");
 }
 
+bool NearFieldDevice::fieldIsPrivate(QString *error)
+{
+    return PrivateDirectory::check(fieldPath(), error);
+}
+
 QString NearFieldDevice::socketPath(const QString &name)
 {
     return fieldPath() + QLatin1Char('/') + name;
@@ -56,13 +63,23 @@ bool NearFieldDevice::isValidService(const QString &service)
 NearFieldDevice *NearFieldDevice::acquire()
 {
     if (!instance) {
-        if (!QFileInfo(fieldPath()).isDir())
+        // No field, no NFC; a link in its place is a field refused.
+        const QFileInfo field(fieldPath());
+        if (!field.exists() && !field.isSymLink())
             return nullptr;
+        QString error;
+        if (!fieldIsPrivate(&error)) {
+            // Said once: every manager, server and socket asks.
+            static QString said;
+            if (said != error)
+                qWarning("NFC: not joining the field: %s", qPrintable(error));
+            said = error;
+            return nullptr;
+        }
         QString name = qEnvironmentVariable("NFC_FIELD_DEVICE");
         if (!isValidName(name))
             name = QString::number(QCoreApplication::applicationPid());
         auto *device = new NearFieldDevice(name);
-        QString error;
         if (!device->publish(&error)) {
             qWarning("NFC: cannot publish device %s: %s", qPrintable(name), qPrintable(error));
             delete device;

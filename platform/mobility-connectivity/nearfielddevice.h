@@ -49,6 +49,12 @@ public:
     static void release();
 
     static QString fieldPath();
+    /*!
+     * True if the field's folder is there and ours alone (see PrivateDirectory); else false and
+     * \a error says why. A folder another user could write to would let them remove a phone's
+     * socket and answer in its place.
+     */
+    static bool fieldIsPrivate(QString *error);
     //! Where the socket of device \a name is.
     static QString socketPath(const QString &name);
     //! Device names are short words of letters, digits, '.', '_' and '-'.

@@ -2,8 +2,11 @@
 
 #include "nearfielddevice.h"
 
+#include <privatedirectory.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 
 namespace {
@@ -19,15 +22,21 @@ QString NearFieldSimulator::fieldPath()
 
 bool NearFieldSimulator::createField(QString *error)
 {
-    if (QDir().mkpath(fieldPath()))
-        return true;
-    *error = QStringLiteral("cannot create ") + fieldPath();
-    return false;
+    return PrivateDirectory::ensure(fieldPath(), error);
+}
+
+bool NearFieldSimulator::checkField(QString *error)
+{
+    const QFileInfo field(fieldPath());
+    return (!field.exists() && !field.isSymLink()) || NearFieldDevice::fieldIsPrivate(error);
 }
 
 QStringList NearFieldSimulator::devices()
 {
     QStringList result;
+    // A socket in a folder another user can write to may be theirs.
+    if (!NearFieldDevice::fieldIsPrivate(nullptr))
+        return result;
     const QStringList entries = QDir(fieldPath()).entryList(QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : entries) {
         if (!NearFieldDevice::isValidName(name))
@@ -65,6 +74,8 @@ bool NearFieldSimulator::tell(const QString &verb, const QString &a, const QStri
             return false;
         }
     }
+    if (!checkField(error))
+        return false;
     if (a == b) {
         *error = QStringLiteral("a device is always in range of itself");
         return false;

@@ -2,7 +2,6 @@
 
 #include "nearfielddevice.h"
 
-#include <QFileInfo>
 
 namespace QtMobility {
 
@@ -33,7 +32,7 @@ bool QNearFieldManager::attach()
 
 bool QNearFieldManager::isAvailable() const
 {
-    return QFileInfo(NearFieldDevice::fieldPath()).isDir();
+    return NearFieldDevice::fieldIsPrivate(nullptr);
 }
 
 bool QNearFieldManager::startTargetDetection(QNearFieldTarget::Type type)

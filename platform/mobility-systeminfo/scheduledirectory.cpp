@@ -1,5 +1,7 @@
 #include "scheduledirectory.h"
 
+#include <privatedirectory.h>
+
 #include <QAtomicInt>
 #include <QDebug>
 #include <QFile>
@@ -172,18 +174,12 @@ QString ScheduleDirectory::path()
 bool ScheduleDirectory::ensureDirectory()
 {
     struct stat info = {};
-    bool ok = false;
-    if (!dir.isEmpty()) {
-        int found = ::lstat(dir.constData(), &info);
-        if (found != 0 && errno == ENOENT && ::mkdir(dir.constData(), 0700) == 0)
-            found = ::lstat(dir.constData(), &info);
-        ok = found == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
-    }
-    if (!ok) {
+    QString error;
+    if (!PrivateDirectory::ensure(QFile::decodeName(dir), &error, &info)) {
         if (!warned) {
             warned = true;
             qWarning() << "QSystemAlignedTimer: no usable schedule directory" << QFile::decodeName(dir)
-                       << "- timers of this thread wake up without aligning with others";
+                       << "- timers of this thread wake up without aligning with others:" << error;
         }
         watchedInode = -1;
         return false;

@@ -31,7 +31,8 @@ namespace QtMobility {
  * file, which only its owner watches for that.
  *
  * Files of processes that are gone are removed; files, lines and names that
- * are not windows are ignored.
+ * are not windows are ignored. A directory that is a link, another user's
+ * or writable by others is not used (PrivateDirectory).
  */
 class ScheduleDirectory : public QObject
 {

@@ -459,19 +459,44 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(dir + QStringLiteral("/1.1")).exists());
     }
 
-    // A runtime directory where no schedule can live: the timer keeps its window, alone.
+    void noScheduleDirectory_data()
+    {
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file") << "file" << "is not a folder";
+        QTest::newRow("a symbolic link") << "link" << "is a symbolic link";
+        QTest::newRow("writable by others") << "0777" << "can be written by other users";
+    }
+
+    // A runtime directory where no schedule can live, or where others could tamper with it: the timer
+    // keeps its window, alone, and says why.
     void noScheduleDirectory()
     {
-        QFile blocker(scheduleDir());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no usable schedule directory")));
+        QFETCH(QString, found);
+        QFETCH(QString, reason);
+        const QString elsewhere = scheduleDir() + QStringLiteral("-elsewhere");
+        if (found == QLatin1String("file")) {
+            QFile blocker(scheduleDir());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else if (found == QLatin1String("link")) {
+            QVERIFY(QDir().mkdir(elsewhere));
+            QVERIFY(QFile::link(elsewhere, scheduleDir()));
+        } else {
+            QVERIFY(QDir().mkdir(scheduleDir()));
+            QVERIFY(QFile::setPermissions(scheduleDir(), QFileDevice::Permissions(0x7777)));
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no usable schedule directory.*")
+                                                              + QRegularExpression::escape(reason)));
         RecordedTimer timer(1, 1);
         timer.start();
         QVERIFY(timer.timer.isActive());
         QTRY_VERIFY_WITH_TIMEOUT(!timer.fired.isEmpty(), 1000 + LateMs);
         QVERIFY2(timer.firedInWindow(0), qPrintable(timer.describe()));
-        QFile::remove(scheduleDir());
+        // Nothing of ours went there.
+        QCOMPARE(QDir(found == QLatin1String("link") ? elsewhere : scheduleDir()).entryList(QDir::Files), QStringList());
+        if (!QFile::remove(scheduleDir()))
+            QVERIFY(QDir().rmdir(scheduleDir()));
+        QDir().rmdir(elsewhere);
     }
 
 };

@@ -7,6 +7,7 @@
 #include <nearfieldsimulator.h>
 #include <nfchelper.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -247,6 +248,28 @@ private slots:
         QTest::qWait(QuietMs);
         QCOMPARE(received.count(), 0);
         QCOMPARE(peer.received(), QStringList());
+    }
+
+    // A field folder others can write to is not joined, even by a helper that did not make it: whoever
+    // can write there could remove a phone's socket and answer in its place.
+    void fieldWritableByOthers()
+    {
+        const QString field = Sandbox::instance()->rootPath() + QStringLiteral("/open-field");
+        QVERIFY(QDir().mkpath(field));
+        QVERIFY(QFile::setPermissions(field, QFileDevice::Permissions(0x7777)));
+        const QByteArray previous = qgetenv("NFC_FIELD_DIR");
+        qputenv("NFC_FIELD_DIR", QFile::encodeName(field));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+            "NFC: not joining the field: %1 can be written by other users (mode 0777)").arg(field)));
+        {
+            NfcHelper helper(QStringLiteral("alice"), NfcHelper::TYPE_TWITTER);
+            helper.start();
+            QCOMPARE(QDir(field).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
+        }
+        if (previous.isEmpty())
+            qunsetenv("NFC_FIELD_DIR");
+        else
+            qputenv("NFC_FIELD_DIR", previous);
     }
 
     // start() twice is harmless; stop() ends the exchange and start() brings it back.

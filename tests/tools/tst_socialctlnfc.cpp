@@ -3,6 +3,7 @@
 #include "socialtest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,9 +55,11 @@ public:
     QByteArray out;
 };
 
-int socialctl(const QStringList &args, QString *err = nullptr)
+int socialctl(const QStringList &args, QString *err = nullptr,
+              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(SOCIALCTL), args);
     if (!process.waitForFinished(10000))
         return -1;
@@ -91,6 +94,68 @@ private Q_SLOTS:
             // Both heard of the touch before either ended.
             QVERIFY2(touched == 0, qPrintable(err));
         }
+    }
+
+    void fieldFolder_data()
+    {
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("none: made owner-only") << "none" << QString();
+        QTest::newRow("another user's") << "nobody" << "belongs to another user (uid 65534)";
+        QTest::newRow("a symbolic link") << "link" << "is a symbolic link";
+        QTest::newRow("writable by all") << "0777" << "can be written by other users (mode 0777)";
+        QTest::newRow("writable by all, sticky as /tmp") << "1777" << "can be written by other users (mode 1777)";
+        QTest::newRow("writable by the group") << "0770" << "can be written by other users (mode 0770)";
+    }
+
+    // Without XDG_RUNTIME_DIR the field is in the temporary folder, which every user shares: a field
+    // folder someone else could have laid out is refused before a phone joins it.
+    void fieldFolder()
+    {
+        QFETCH(QString, found);
+        QFETCH(QString, refusal);
+
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString field = tmp.path() + QStringLiteral("/nfc-field");
+        if (found == QLatin1String("nobody")) {
+            if (::getuid() != 0)
+                QSKIP("giving a folder to another user takes root");
+            QVERIFY(QDir().mkdir(field));
+            QVERIFY(::chown(QFile::encodeName(field).constData(), 65534, 65534) == 0);
+        } else if (found == QLatin1String("link")) {
+            QVERIFY(QDir().mkdir(tmp.path() + QStringLiteral("/elsewhere")));
+            QVERIFY(QFile::link(tmp.path() + QStringLiteral("/elsewhere"), field));
+        } else if (found != QLatin1String("none")) {
+            QVERIFY(QDir().mkdir(field));
+            QVERIFY(::chmod(QFile::encodeName(field).constData(), found.toUInt(nullptr, 8)) == 0);
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.remove(QStringLiteral("NFC_FIELD_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), tmp.path());
+
+        if (refusal.isEmpty()) {
+            Phone phone(QStringLiteral("alice"), QStringLiteral("alice"), {}, environment);
+            QVERIFY(phone.ready());
+            struct stat made = {};
+            QVERIFY(::lstat(QFile::encodeName(field).constData(), &made) == 0);
+            QCOMPARE(made.st_mode & 07777, mode_t(0700));
+            QCOMPARE(QDir(field).entryList(QDir::System | QDir::NoDotAndDotDot), QStringList{"alice"});
+            return;
+        }
+        // Each verb that would use the field says why it does not, in one line, and leaves it as it was.
+        const QList<QStringList> verbs = {{"nfc", "exchange", "--type", "twitter", "--id", "alice"},
+                                          {"nfc", "devices"},
+                                          {"nfc", "touch", "alice", "bob"}};
+        for (const QStringList &verb : verbs) {
+            QString err;
+            QCOMPARE(socialctl(verb, &err, environment), 3);
+            const QString expected = QStringLiteral("socialctl: %1 %2: %3 %4\n").arg(verb.at(0), verb.at(1), field,
+                                                                                   refusal);
+            QCOMPARE(err, expected);
+        }
+        QCOMPARE(QDir(field).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
     }
 };
 

@@ -80,8 +80,11 @@ int NfcCommand::apart(Invocation &invocation)
     return ExitCode::Ok;
 }
 
-int NfcCommand::devices(Invocation &)
+int NfcCommand::devices(Invocation &invocation)
 {
+    QString error;
+    if (!NearFieldSimulator::checkField(&error))
+        return invocation.fail(QStringLiteral("nfc devices: ") + error, ExitCode::Failure);
     for (const QString &name : NearFieldSimulator::devices())
         out << name << Qt::endl;
     return ExitCode::Ok;

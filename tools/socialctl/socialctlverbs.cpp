@@ -224,7 +224,10 @@ void describeHelperVerbs(CommandLine *commandLine)
                                           "into range and apart, answer the NFC daemon's share requests"),
                            QStringLiteral("Near-field communication through libsocialkit: the user-id exchange and "
                                           "sharing,\nand the NFC field phones meet in."),
-                           QStringLiteral("The field is $NFC_FIELD_DIR, else nfc-field in $XDG_RUNTIME_DIR.\n"
+                           QStringLiteral("The field is $NFC_FIELD_DIR, else nfc-field in $XDG_RUNTIME_DIR (without "
+                                          "one, in the\ntemporary folder). It is made owner-only; a field folder "
+                                          "that is a symbolic link,\nanother user's or writable by others is "
+                                          "refused.\n"
                                           "Exit status: 0 done, 2 bad arguments, 3 failed.\n")});
     Verb exchange = helperVerb(
         QStringLiteral("nfc exchange"), QString(),
