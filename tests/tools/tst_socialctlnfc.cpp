@@ -1,8 +1,10 @@
 // "socialctl nfc": phones in processes of their own exchanging ids in the simulated near field, and the
 // field's folder, which another user must not be able to lay out for them.
+#include "nfcdrig.h"
 #include "socialtest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -94,6 +96,24 @@ private Q_SLOTS:
             // Both heard of the touch before either ended.
             QVERIFY2(touched == 0, qPrintable(err));
         }
+    }
+
+    // The NFC daemon owns its name but answers nothing: the phone is in the field at once all the same
+    // (it used to wait for the bus's timeout, 25 s, twice).
+    void readyBesideASilentDaemon()
+    {
+        NfcdRig nfcd(Sandbox::instance());
+        QVERIFY2(nfcd.startDaemon(), qPrintable(nfcd.errorString()));
+        QVERIFY2(nfcd.freezeDaemon(), qPrintable(nfcd.errorString()));
+        QElapsedTimer clock;
+        clock.start();
+        {
+            Phone phone(QStringLiteral("alice"), QStringLiteral("alice"));
+            QVERIFY(phone.ready());
+            QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("ready after %1 ms").arg(clock.elapsed())));
+        }
+        nfcd.thawDaemon();
+        QVERIFY2(nfcd.stopDaemon(), qPrintable(nfcd.errorString()));
     }
 
     void fieldFolder_data()
