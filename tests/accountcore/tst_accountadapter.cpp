@@ -168,13 +168,15 @@ QString signOnSocket()
     return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/signond/socket");
 }
 
-// Kills the sign-on daemon as a crash would, and waits until the bus has seen it go.
+// Kills the sign-on daemon as a crash would, and waits until the bus has seen it go
+// (libsignon-qt may have the bus start another at once).
 bool killSignOn()
 {
+    const QString owner = sessionBus()->serviceOwner(SignOnBusName);
     const uint pid = sessionBus()->servicePid(SignOnBusName);
-    if (pid == 0 || ::kill(pid_t(pid), SIGKILL) != 0)
+    if (owner.isEmpty() || pid == 0 || ::kill(pid_t(pid), SIGKILL) != 0)
         return false;
-    return QTest::qWaitFor([] { return !sessionBus()->isServiceRegistered(SignOnBusName); }, 5000);
+    return QTest::qWaitFor([&] { return sessionBus()->serviceOwner(SignOnBusName).value() != owner; }, 5000);
 }
 
 /*
