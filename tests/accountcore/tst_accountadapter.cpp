@@ -191,6 +191,8 @@ const char FreshProcess[] = "ADAPTER_TEST_FRESH_PROCESS";
 // Runs the current test function and row in a fresh child process; what went wrong there, or nothing.
 QString runInFreshProcess()
 {
+    const QString row = QStringLiteral("%1(%2)").arg(QLatin1String(QTest::currentTestFunction()),
+                                                      QLatin1String(QTest::currentDataTag()));
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments({QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
@@ -207,7 +209,8 @@ QString runInFreshProcess()
     }
     const QString output = QString::fromLocal8Bit(child.readAll());
     // A row name that matched nothing would pass without a test.
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !output.contains(QLatin1String("PASS   : ")))
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0
+        || !output.contains(QStringLiteral("PASS   : TestAccountAdapter::") + row))
         return output;
     return QString();
 }
@@ -225,7 +228,8 @@ private:
     {
         if (type == QtWarningMsg)
             current->lines << message;
-        current->previous(type, context, message);
+        if (current->previous)
+            current->previous(type, context, message);
     }
     static inline Warnings *current = nullptr;
     QtMessageHandler previous = nullptr;
