@@ -406,6 +406,7 @@ private Q_SLOTS:
             const auto row = [process](const char *name) { return QStringLiteral("%1, %2").arg(name, process); };
             QTest::newRow(qPrintable(row("absent, socket left behind"))) << "absent, socket" << absent;
             QTest::newRow(qPrintable(row("absent, no socket"))) << "absent" << absent;
+            QTest::newRow(qPrintable(row("absent, its start fails"))) << "absent, start fails" << absent;
             QTest::newRow(qPrintable(row("killed mid-sign-in"))) << "killed" << stopped;
             QTest::newRow(qPrintable(row("killed mid-sign-in, not startable"))) << "killed, absent" << stopped;
         }
@@ -435,7 +436,10 @@ private Q_SLOTS:
             // The daemon crashed, and the bus can start no other.
             QVERIFY(sessionBus()->startService(SignOnBusName).isValid());
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(signOnSocket()), 5000);
-            QVERIFY(Sandbox::instance()->disableSignOn());
+            if (fault.endsWith(QLatin1String("start fails")))
+                QVERIFY(Sandbox::instance()->addSessionService(SignOnBusName, QStringLiteral("/bin/false")));
+            else
+                QVERIFY(Sandbox::instance()->disableSignOn());
             QVERIFY(killSignOn());
             QVERIFY(QFile::exists(signOnSocket()));
             if (!fault.endsWith(QLatin1String("socket")))
