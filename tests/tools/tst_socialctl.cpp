@@ -595,28 +595,27 @@ private Q_SLOTS:
 
     // A sign-on daemon the bus cannot start fails "login" at once, saying so,
     // although the sign-in's deadline is far off.
-    void loginWithoutSignOnDaemon_data()
-    {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QString>("err");   // a line of it
-        QTest::newRow("twitter") << QStringList{"twitter", "login"}
-            << "socialctl: sign-in failed: error 22 (InternalCommunication): Sign-on daemon cannot be reached\n";
-        QTest::newRow("facebook") << QStringList{"-v", "facebook", "login", "--api-key", "app-7"}
-            << "login Sign-on daemon cannot be reached\n";
-    }
-
     void loginWithoutSignOnDaemon()
     {
-        QFETCH(QStringList, args);
-        QFETCH(QString, err);
+        // Both identities are stored before the daemon goes: this process's own way to it goes with it.
         QVERIFY(Sandbox::instance()->enableSignOn(SignOnDouble::pluginDir()));
-        const QString service = args.contains("twitter") ? QStringLiteral("twitter") : QStringLiteral("facebook");
-        const quint32 identity = service == QLatin1String("twitter") ? SignInRig::storeTwitterIdentity()
-                                                                     : SignInRig::storeFacebookIdentity();
-        QVERIFY(identity);
-        const quint32 id = AgTool::createAccount(service, QStringLiteral("Bea"), true);
-        AgTool::setValue(id, QStringLiteral("uint:CredentialsId"), QString::number(identity));
-        // The daemon that stored the identity crashes, and the bus can start no other.
+        const struct {
+            QString service;
+            quint32 identity;
+            QStringList args;
+            QString err;   // a line of it
+        } cases[] = {
+            {"twitter", SignInRig::storeTwitterIdentity(), {"twitter", "login"},
+             "socialctl: sign-in failed: error 22 (InternalCommunication): Sign-on daemon cannot be reached\n"},
+            {"facebook", SignInRig::storeFacebookIdentity(), {"-v", "facebook", "login", "--api-key", "app-7"},
+             "login Sign-on daemon cannot be reached\n"},
+        };
+        for (const auto &c : cases) {
+            QVERIFY(c.identity);
+            const quint32 id = AgTool::createAccount(c.service, QStringLiteral("Bea"), true);
+            AgTool::setValue(id, QStringLiteral("uint:CredentialsId"), QString::number(c.identity));
+        }
+        // The daemon crashes, and the bus can start no other.
         QVERIFY(Sandbox::instance()->disableSignOn());
         QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
         const QString signOn = QStringLiteral("com.google.code.AccountsSSO.SingleSignOn");
@@ -628,14 +627,19 @@ private Q_SLOTS:
         // Were the deadline the only bound, the run would end only when ProgramRun gives up (code -1).
         qputenv("TWLINK_SIGNIN_TIMEOUT_MS", "600000");
         qputenv("FBLINK_SIGNIN_TIMEOUT_MS", "600000");
-        const Result result = socialctl(args);
+        QList<Result> results;
+        for (const auto &c : cases)
+            results << socialctl(c.args);
         qunsetenv("TWLINK_SIGNIN_TIMEOUT_MS");
         qunsetenv("FBLINK_SIGNIN_TIMEOUT_MS");
         QVERIFY(Sandbox::instance()->enableSignOn(SignOnDouble::pluginDir()));
-        QCOMPARE(result.code, 3);
-        QVERIFY2(result.err.contains(err), qPrintable(result.err));
-        QVERIFY2(!result.err.contains(QLatin1String("user cancelled")), qPrintable(result.err));
-        QCOMPARE(result.err.count(QLatin1String("sign-in failed")), 1);
+        for (int i = 0; i < results.size(); ++i) {
+            const Result &result = results.at(i);
+            QCOMPARE(result.code, 3);
+            QVERIFY2(result.err.contains(cases[i].err), qPrintable(result.err));
+            QVERIFY2(!result.err.contains(QLatin1String("user cancelled")), qPrintable(result.err));
+            QCOMPARE(result.err.count(QLatin1String("sign-in failed")), 1);
+        }
     }
 
     void facebookLoginInSandbox()
