@@ -1,8 +1,21 @@
 #include "signinrun.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDebug>
 
 namespace {
+
+// The reasons a sign-in ends when the daemon is gone, as the owner hears them.
+const char DaemonUnreachable[] = "Sign-on daemon cannot be reached";
+const char DaemonStopped[] = "Sign-on daemon stopped during sign-in";
+
+QString signOnService()
+{
+    return QStringLiteral("com.google.code.AccountsSSO.SingleSignOn");
+}
 
 QMetaMethod ownerSlot(QObject *owner, const char *signature)
 {
@@ -25,10 +38,19 @@ SignInRun::SignInRun(const char *timeoutVariable, QObject *owner, const Receiver
       owner(owner),
       responseSlot(ownerSlot(owner, receiver.response)),
       errorSlot(ownerSlot(owner, receiver.error)),
-      bound(boundFrom(timeoutVariable))
+      bound(boundFrom(timeoutVariable)),
+      daemon(signOnService(), QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForOwnerChange)
 {
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, this, &SignInRun::onDeadline);
+    // libsignon-qt may never answer for a daemon that died (its calls then go
+    // to a socket nobody reads); the bus tells at once. Only the daemon this
+    // sign-in met counts: the news of one that ended before it arrives first.
+    connect(&daemon, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &oldOwner, const QString &) {
+                if (!oldOwner.isEmpty() && daemonSeen)
+                    daemonGone(DaemonStopped);
+            });
 }
 
 SignInRun::~SignInRun()
@@ -44,6 +66,32 @@ bool SignInRun::isRunning() const
 void SignInRun::start()
 {
     deadline.start(bound);
+    ++attempt;
+    daemonSeen = false;
+    errorHeld = false;
+    // The daemon is started on demand. A bus that cannot start it says so at
+    // once, while libsignon-qt may leave the sign-in waiting for ever.
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    if (!bus) {
+        QTimer::singleShot(0, this, [this, forAttempt = attempt] {
+            if (forAttempt == attempt)
+                daemonGone(DaemonUnreachable);
+        });
+        return;
+    }
+    auto *call = new QDBusPendingCallWatcher(
+        bus->asyncCall(QStringLiteral("StartServiceByName"), signOnService(), 0u), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this, forAttempt = attempt](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        if (forAttempt != attempt)
+            return;
+        if (call->isError()) {
+            qDebug() << "login" << call->error().name() << call->error().message();
+            daemonGone(DaemonUnreachable);
+        } else {
+            daemonSeen = true;
+        }
+    });
 }
 
 SignOn::Identity *SignInRun::identity() const
@@ -60,7 +108,7 @@ SignOn::Identity *SignInRun::loadIdentity(quint32 credentialsId)
         return nullptr;
     // An identity that cannot be used (nothing stored under the id, no
     // permission) says so only here; unheard, the sign-in would wait for ever.
-    connect(held, QMetaMethod::fromSignal(&SignOn::Identity::error), owner, errorSlot);
+    connect(held, &SignOn::Identity::error, this, &SignInRun::onError);
     return held;
 }
 
@@ -71,8 +119,8 @@ bool SignInRun::process(const QString &method, const QVariantMap &parameters, co
         release();
         return false;
     }
-    connect(session, QMetaMethod::fromSignal(&SignOn::AuthSession::response), owner, responseSlot);
-    connect(session, QMetaMethod::fromSignal(&SignOn::AuthSession::error), owner, errorSlot);
+    connect(session, &SignOn::AuthSession::response, this, &SignInRun::onResponse);
+    connect(session, &SignOn::AuthSession::error, this, &SignInRun::onError);
     session->process(SignOn::SessionData(parameters), mechanism);
     return true;
 }
@@ -80,6 +128,7 @@ bool SignInRun::process(const QString &method, const QVariantMap &parameters, co
 void SignInRun::finish()
 {
     deadline.stop();
+    errorHeld = false;
 }
 
 void SignInRun::release()
@@ -89,13 +138,60 @@ void SignInRun::release()
         return;
     if (session) {
         // An answer the daemon still sends for this session is no longer ours.
-        session->disconnect(owner);
+        session->disconnect(this);
         held->destroySession(session);
     }
     session = nullptr;
     held->disconnect();
     held->deleteLater();
     held = nullptr;
+}
+
+void SignInRun::onResponse(const SignOn::SessionData &data)
+{
+    if (!isRunning() || errorHeld)
+        return;
+    responseSlot.invoke(owner, Qt::DirectConnection, Q_ARG(SignOn::SessionData, data));
+}
+
+void SignInRun::onError(const SignOn::Error &error)
+{
+    if (!isRunning() || errorHeld)
+        return;
+    // libsignon-qt tells of a daemon gone in errors of its own, of types that
+    // also have other causes; the bus knows whether the daemon is still there.
+    // Until it says, no other answer counts.
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    if (!bus) {
+        errorSlot.invoke(owner, Qt::DirectConnection, Q_ARG(SignOn::Error, error));
+        return;
+    }
+    errorHeld = true;
+    auto *call = new QDBusPendingCallWatcher(bus->asyncCall(QStringLiteral("NameHasOwner"), signOnService()), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            [this, error, forAttempt = attempt](QDBusPendingCallWatcher *call) {
+                call->deleteLater();
+                if (forAttempt != attempt || !errorHeld)
+                    return;
+                errorHeld = false;
+                const QDBusPendingReply<bool> owned = *call;
+                if (owned.isValid() && !owned.value()) {
+                    daemonGone(daemonSeen ? DaemonStopped : DaemonUnreachable);
+                    return;
+                }
+                errorSlot.invoke(owner, Qt::DirectConnection, Q_ARG(SignOn::Error, error));
+            });
+}
+
+void SignInRun::daemonGone(const char *reason)
+{
+    if (!isRunning())
+        return;
+    qWarning() << "login" << reason;
+    // Nothing is left to cancel: what the daemon held died with it.
+    release();
+    errorSlot.invoke(owner, Qt::DirectConnection,
+                     Q_ARG(SignOn::Error, SignOn::Error(SignOn::Error::InternalCommunication, QLatin1String(reason))));
 }
 
 void SignInRun::onDeadline()
@@ -105,7 +201,7 @@ void SignInRun::onDeadline()
     // and the next sign-in would queue behind it. The cancel's own error
     // report is not the outcome: the owner hears of the timeout alone.
     if (session) {
-        session->disconnect(owner);
+        session->disconnect(this);
         session->cancel();
     }
     release();

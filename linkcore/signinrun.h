@@ -4,6 +4,7 @@
 #include <SignOn/AuthSession>
 #include <SignOn/Identity>
 
+#include <QDBusServiceWatcher>
 #include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
@@ -16,11 +17,16 @@
  * opened on it, the bound on how long it may take, and the rule that a sign-in
  * has exactly one outcome.
  *
- * The session's and the identity's answers go to the owner's slots (named in a
- * Receiver), and only while the sign-in runs: release() cuts them off before
- * the owner reports, so an answer the daemon still sends afterwards reaches
- * nobody. A sign-in the daemon leaves unanswered is cancelled at the deadline
- * and ends in timedOut(), again without a second report from the cancel.
+ * The session's and the identity's answers pass through the run to the
+ * owner's slots (named in a Receiver), the first one only and only while the
+ * sign-in runs: release() cuts them off before the owner reports, so an answer
+ * the daemon still sends afterwards reaches nobody. A sign-in the daemon
+ * leaves unanswered is cancelled at the deadline and ends in timedOut(), again
+ * without a second report from the cancel.
+ *
+ * A daemon the bus cannot start, or one that goes away mid-sign-in, ends the
+ * sign-in as soon as the bus says so, with an error of type
+ * InternalCommunication naming the cause, rather than at the deadline.
  */
 class SignInRun : public QObject
 {
@@ -47,7 +53,7 @@ public:
 
     //! True from start() to the outcome: a second sign-in joins this one.
     bool isRunning() const;
-    //! The deadline begins.
+    //! The deadline begins, and the bus is asked for the daemon.
     void start();
 
     //! The identity held, or null.
@@ -75,6 +81,9 @@ Q_SIGNALS:
 
 private:
     void onDeadline();
+    void onResponse(const SignOn::SessionData &data);
+    void onError(const SignOn::Error &error);
+    void daemonGone(const char *reason);
 
     QObject *owner;
     QMetaMethod responseSlot;
@@ -83,6 +92,13 @@ private:
     QPointer<SignOn::AuthSession> session;
     QTimer deadline;
     int bound;
+    QDBusServiceWatcher daemon;
+    //! Counts the sign-ins, so that a bus reply meant for an earlier one is dropped.
+    quint64 attempt = 0;
+    //! The bus answered that the daemon runs, after the start of this sign-in.
+    bool daemonSeen = false;
+    //! An error of the daemon waits for the bus to say whether the daemon is still there.
+    bool errorHeld = false;
 };
 
 #endif

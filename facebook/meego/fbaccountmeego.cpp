@@ -197,6 +197,8 @@ void FbAccountMeego::setSettingsListener(const QStringList &keys)
  * \a renewToken asks for a fresh token, \a noUserInteraction forbids the
  * daemon to ask the user. The outcome is exactly one loginResponse(), or
  * logOutFailed(); without an account the failure arrives from the event loop.
+ * A daemon that cannot be started, or that stops mid-sign-in, fails it at
+ * once, and not as a cancel of the user's (userCanceledLogin()).
  * A login() while a sign-in runs joins it: that sign-in's outcome answers both.
  */
 void FbAccountMeego::login(const QString &apiKey, const QString &secondKey, const QString &secretKey,

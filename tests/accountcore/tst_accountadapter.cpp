@@ -1,7 +1,8 @@
 // What the Twitter and Facebook account adapters do alike, asserted once and
 // built once per library (ADAPTER_TWITTER or ADAPTER_FACEBOOK): when signals
 // of the adapter's own writes arrive, which account listened keys are watched
-// on, and that a sign-in torn down mid-flight ends in exactly one outcome.
+// on, and that a sign-in torn down mid-flight ends in exactly one outcome,
+// soon after the sign-on daemon is known to be gone.
 
 #include "signondouble.h"
 #include "signonidentities.h"
@@ -9,6 +10,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 
 #include <functional>
 #include <signal.h>
@@ -54,8 +58,8 @@ void record(Interface *account, QObject *context, QStringList *lines)
     using A = Interface;
     const auto add = [lines](const QString &line) { lines->append(line); };
     QObject::connect(account, &A::loginResponse, context, [add] { add("loginResponse"); });
-    QObject::connect(account, &A::loginError, context, [add](TwLoginError::TwLoginError type, const QString &) {
-        add(QStringLiteral("loginError %1").arg(int(type)));
+    QObject::connect(account, &A::loginError, context, [add](TwLoginError::TwLoginError type, const QString &text) {
+        add(QStringLiteral("loginError %1 %2").arg(int(type)).arg(text));
     });
     QObject::connect(account, &A::accountAdded, context, [add] { add("accountAdded"); });
     QObject::connect(account, &A::accountRemoved, context, [add] { add("accountRemoved"); });
@@ -75,6 +79,17 @@ quint32 storeIdentity()
 void login(Adapter &adapter)
 {
     adapter.login(false, false);
+}
+
+// The outcome of a sign-in that ended for \a reason: an error of the sign-on daemon's communication.
+QString failure(const QString &reason)
+{
+    return QStringLiteral("loginError 22 ") + reason;
+}
+
+bool canceledByUser(Adapter &)
+{
+    return false;
 }
 
 const QVariantMap GoodReply = {
@@ -126,8 +141,99 @@ void login(Adapter &adapter)
     adapter.login(QStringLiteral("api-key"), QString(), QStringLiteral("secret-key"), false, false);
 }
 
+// Facebook reports no reason: the warning line names it.
+QString failure(const QString &)
+{
+    return QStringLiteral("loginResponse false");
+}
+
+bool canceledByUser(Adapter &adapter)
+{
+    return adapter.userCanceledLogin();
+}
+
 const QVariantMap GoodReply = {{"AccessToken", "access-7f3a"}};
 #endif
+
+const QString SignOnBusName = QStringLiteral("com.google.code.AccountsSSO.SingleSignOn");
+
+QDBusConnectionInterface *sessionBus()
+{
+    return QDBusConnection::sessionBus().interface();
+}
+
+// Where the sign-on daemon meets its clients: a file that a killed daemon leaves behind.
+QString signOnSocket()
+{
+    return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/signond/socket");
+}
+
+// Kills the sign-on daemon as a crash would, and waits until the bus has seen it go
+// (libsignon-qt may have the bus start another at once).
+bool killSignOn()
+{
+    const QString owner = sessionBus()->serviceOwner(SignOnBusName);
+    const uint pid = sessionBus()->servicePid(SignOnBusName);
+    if (owner.isEmpty() || pid == 0 || ::kill(pid_t(pid), SIGKILL) != 0)
+        return false;
+    return QTest::qWaitFor([&] { return sessionBus()->serviceOwner(SignOnBusName).value() != owner; }, 5000);
+}
+
+/*
+ * libsignon-qt keeps its way to the daemon (the daemon's socket, or the bus
+ * once the socket failed) for the life of a process, and a gone daemon shows
+ * differently on each. A case that starts from a process that has not spoken
+ * to the daemon runs again in a child process of this test, in a sandbox of
+ * its own; this is the child's flag.
+ */
+const char FreshProcess[] = "ADAPTER_TEST_FRESH_PROCESS";
+
+// Runs the current test function and row in a fresh child process; what went wrong there, or nothing.
+QString runInFreshProcess()
+{
+    const QString row = QStringLiteral("%1(%2)").arg(QLatin1String(QTest::currentTestFunction()),
+                                                      QLatin1String(QTest::currentDataTag()));
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
+                                                     QLatin1String(QTest::currentDataTag()))});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(FreshProcess), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start();
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        return QStringLiteral("the child did not end:\n") + QString::fromLocal8Bit(child.readAll());
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    // A row name that matched nothing would pass without a test.
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0
+        || !output.contains(QStringLiteral("PASS   : TestAccountAdapter::") + row))
+        return output;
+    return QString();
+}
+
+// The warnings of this process while it lives, e.g. the reason a sign-in ended.
+class Warnings
+{
+public:
+    Warnings() { previous = qInstallMessageHandler(&Warnings::handle), current = this; }
+    ~Warnings() { qInstallMessageHandler(previous), current = nullptr; }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg)
+            current->lines << message;
+        if (current->previous)
+            current->previous(type, context, message);
+    }
+    static inline Warnings *current = nullptr;
+    QtMessageHandler previous = nullptr;
+};
 
 // Every signal of the adapter, in arrival order, as readable text.
 class SignalLog : public QObject
@@ -170,6 +276,12 @@ private Q_SLOTS:
         AgTool::run({QStringLiteral("delete-account"), QStringLiteral("all")});
         SignOnDouble::reset();
         qunsetenv(TimeoutVariable);
+    }
+
+    void cleanup()
+    {
+        // A test that took the sign-on daemon away gives it back.
+        QVERIFY(Sandbox::instance()->enableSignOn(SignOnDouble::pluginDir()));
     }
 
     // The store reports a process's own write from inside the write; the
@@ -277,6 +389,123 @@ private Q_SLOTS:
         QCOMPARE(log.outcomes().at(0), QStringLiteral("loginResponse false"));
         QVERIFY(!adapter.userCanceledLogin());
 #endif
+    }
+
+    // A sign-on daemon that cannot be reached, or goes away mid-sign-in, ends
+    // the sign-in within about a second of the bus saying so, not at the
+    // deadline (far off here): one outcome, naming the daemon, never taken for
+    // the user's cancel. Each case in a fresh process, and then again in
+    // this one, which has met a gone daemon before.
+    void signOnDaemonGone_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        const QString absent = QStringLiteral("Sign-on daemon cannot be reached");
+        const QString stopped = QStringLiteral("Sign-on daemon stopped during sign-in");
+        for (const char *process : {"fresh process", "same process"}) {
+            const auto row = [process](const char *name) { return QStringLiteral("%1, %2").arg(name, process); };
+            QTest::newRow(qPrintable(row("absent, socket left behind"))) << "absent, socket" << absent;
+            QTest::newRow(qPrintable(row("absent, no socket"))) << "absent" << absent;
+            QTest::newRow(qPrintable(row("absent, its start fails"))) << "absent, start fails" << absent;
+            QTest::newRow(qPrintable(row("killed mid-sign-in"))) << "killed" << stopped;
+            QTest::newRow(qPrintable(row("killed mid-sign-in, not startable"))) << "killed, absent" << stopped;
+        }
+    }
+
+    void signOnDaemonGone()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        if (QByteArray(QTest::currentDataTag()).endsWith("fresh process") && !qEnvironmentVariableIsSet(FreshProcess)) {
+            const QString failed = runInFreshProcess();
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+            return;
+        }
+        const quint32 id = createAccount(QStringLiteral("ann"));
+        const quint32 identity = storeIdentity();
+        QVERIFY(identity);
+        AgTool::setValue(id, QStringLiteral("uint:CredentialsId"), QString::number(identity));
+        qputenv(TimeoutVariable, "120000");
+        SignOnDouble::neverAnswer();
+
+        Adapter adapter;
+        SignalLog log(&adapter);
+        Warnings warnings;
+        QElapsedTimer sinceGone;
+        if (fault.startsWith(QLatin1String("absent"))) {
+            // The daemon crashed, and the bus can start no other.
+            QVERIFY(sessionBus()->startService(SignOnBusName).isValid());
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(signOnSocket()), 5000);
+            if (fault.endsWith(QLatin1String("start fails")))
+                QVERIFY(Sandbox::instance()->addSessionService(SignOnBusName, QStringLiteral("/bin/false")));
+            else
+                QVERIFY(Sandbox::instance()->disableSignOn());
+            QVERIFY(killSignOn());
+            QVERIFY(QFile::exists(signOnSocket()));
+            if (!fault.endsWith(QLatin1String("socket")))
+                QVERIFY(QFile::remove(signOnSocket()));
+            sinceGone.start();
+            login(adapter);
+        } else {
+            login(adapter);
+            QTRY_COMPARE_WITH_TIMEOUT(SignOnDouble::calls().size(), 1, 5000);
+            if (fault.endsWith(QLatin1String("absent")))
+                QVERIFY(Sandbox::instance()->disableSignOn());
+            QVERIFY(killSignOn());
+            sinceGone.start();
+        }
+
+        QVERIFY(QTest::qWaitFor([&] { return !log.outcomes().isEmpty(); }, 5000));
+        QVERIFY2(sinceGone.elapsed() < 1000, qPrintable(QString::number(sinceGone.elapsed())));
+        QTest::qWait(500);
+        QCOMPARE(log.outcomes(), QStringList(failure(reason)));
+        QVERIFY(!canceledByUser(adapter));
+        QVERIFY2(warnings.lines.contains(QStringLiteral("login ") + reason),
+                 qPrintable(warnings.lines.join(QLatin1Char('\n'))));
+    }
+
+    // After a crash mid-sign-in the next sign-in starts the daemon again and
+    // succeeds: nothing of the lost session stands in its way.
+    void signInAfterSignOnDaemonCrash_data()
+    {
+        QTest::addColumn<int>("rounds");
+        QTest::newRow("fresh process") << 3;
+        QTest::newRow("same process") << 3;
+    }
+
+    void signInAfterSignOnDaemonCrash()
+    {
+        QFETCH(int, rounds);
+        if (QByteArray(QTest::currentDataTag()) == "fresh process" && !qEnvironmentVariableIsSet(FreshProcess)) {
+            const QString failed = runInFreshProcess();
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+            return;
+        }
+        const quint32 id = createAccount(QStringLiteral("ann"));
+        const quint32 identity = storeIdentity();
+        QVERIFY(identity);
+        AgTool::setValue(id, QStringLiteral("uint:CredentialsId"), QString::number(identity));
+        qputenv(TimeoutVariable, "120000");
+
+        Adapter adapter;
+        SignalLog log(&adapter);
+        for (int round = 1; round <= rounds; ++round) {
+            SignOnDouble::neverAnswer();
+            login(adapter);
+            QTRY_COMPARE_WITH_TIMEOUT(SignOnDouble::calls().size(), 2 * round - 1, 5000);
+            QVERIFY(killSignOn());
+            QTRY_COMPARE_WITH_TIMEOUT(log.outcomes().size(), 2 * round - 1, 1000);
+
+            SignOnDouble::replyWith(GoodReply);
+            login(adapter);
+            QTRY_COMPARE_WITH_TIMEOUT(log.outcomes().size(), 2 * round, 5000);
+            const QString last = log.outcomes().last();
+            QVERIFY2(!last.startsWith(QLatin1String("loginError")) && last != QLatin1String("loginResponse false"),
+                     qPrintable(last));
+            QCOMPARE(SignOnDouble::calls().size(), 2 * round);
+        }
+        QTest::qWait(300);
+        QCOMPARE(log.outcomes().size(), 2 * rounds);
     }
 };
 

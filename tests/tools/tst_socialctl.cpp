@@ -4,6 +4,8 @@
 #include "socialtest.h"
 #include "walldeskrig.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -589,6 +591,55 @@ private Q_SLOTS:
         QCOMPARE(calls.first().sessionData.value("ApiKey").toString(), QStringLiteral("app-7"));
         QCOMPARE(calls.first().sessionData.value("UiPolicy").toInt(), uiPolicy);
         QCOMPARE(calls.first().sessionData.value("RenewToken").toBool(), options.contains("--renew"));
+    }
+
+    // A sign-on daemon the bus cannot start fails "login" at once, saying so,
+    // although the sign-in's deadline is far off.
+    void loginWithoutSignOnDaemon()
+    {
+        // Both identities are stored before the daemon goes: this process's own way to it goes with it.
+        QVERIFY(Sandbox::instance()->enableSignOn(SignOnDouble::pluginDir()));
+        const struct {
+            QString service;
+            quint32 identity;
+            QStringList args;
+            QString err;   // a line of it
+        } cases[] = {
+            {"twitter", SignInRig::storeTwitterIdentity(), {"twitter", "login"},
+             "socialctl: sign-in failed: error 22 (InternalCommunication): Sign-on daemon cannot be reached\n"},
+            {"facebook", SignInRig::storeFacebookIdentity(), {"-v", "facebook", "login", "--api-key", "app-7"},
+             "login Sign-on daemon cannot be reached\n"},
+        };
+        for (const auto &c : cases) {
+            QVERIFY(c.identity);
+            const quint32 id = AgTool::createAccount(c.service, QStringLiteral("Bea"), true);
+            AgTool::setValue(id, QStringLiteral("uint:CredentialsId"), QString::number(c.identity));
+        }
+        // The daemon crashes, and the bus can start no other.
+        QVERIFY(Sandbox::instance()->disableSignOn());
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        const QString signOn = QStringLiteral("com.google.code.AccountsSSO.SingleSignOn");
+        const uint pid = bus->servicePid(signOn);
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(signOn), 5000);
+
+        // Were the deadline the only bound, the run would end only when ProgramRun gives up (code -1).
+        qputenv("TWLINK_SIGNIN_TIMEOUT_MS", "600000");
+        qputenv("FBLINK_SIGNIN_TIMEOUT_MS", "600000");
+        QList<Result> results;
+        for (const auto &c : cases)
+            results << socialctl(c.args);
+        qunsetenv("TWLINK_SIGNIN_TIMEOUT_MS");
+        qunsetenv("FBLINK_SIGNIN_TIMEOUT_MS");
+        QVERIFY(Sandbox::instance()->enableSignOn(SignOnDouble::pluginDir()));
+        for (int i = 0; i < results.size(); ++i) {
+            const Result &result = results.at(i);
+            QCOMPARE(result.code, 3);
+            QVERIFY2(result.err.contains(cases[i].err), qPrintable(result.err));
+            QVERIFY2(!result.err.contains(QLatin1String("user cancelled")), qPrintable(result.err));
+            QCOMPARE(result.err.count(QLatin1String("sign-in failed")), 1);
+        }
     }
 
     void facebookLoginInSandbox()

@@ -191,6 +191,11 @@ bool Sandbox::addSessionService(const QString &busName, const QString &command)
     const QString file = path(QStringLiteral("session-services/") + busName + QStringLiteral(".service"));
     if (!writeFile(file, QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2\n").arg(busName, command)))
         return false;
+    return reloadSessionServices();
+}
+
+bool Sandbox::reloadSessionServices()
+{
     // The bus rereads its service directory on request; a reply means it has.
     QDBusMessage reload = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -216,6 +221,17 @@ bool Sandbox::setActivationEnvironment(const QMap<QString, QString> &variables)
 QString Sandbox::systemSignOnPluginDir()
 {
     return QStringLiteral(SOCIAL_SIGNON_PLUGIN_DIR);
+}
+
+bool Sandbox::disableSignOn()
+{
+    const QString file = path(QStringLiteral("session-services/") + QLatin1String(SignOnBusName)
+                              + QStringLiteral(".service"));
+    if (QFile::exists(file) && !QFile::remove(file)) {
+        error = QStringLiteral("cannot remove ") + file;
+        return false;
+    }
+    return reloadSessionServices();
 }
 
 QString Sandbox::signOnLogPath() const

@@ -54,6 +54,12 @@ public:
      * signond; false and errorString() on failure.
      */
     bool enableSignOn(const QString &pluginDir);
+    /*!
+     * Takes back enableSignOn(): from now on the bus no longer starts the
+     * sign-on daemon, and a client asking for it gets ServiceUnknown. A daemon
+     * already running stays. enableSignOn() makes it activatable again.
+     */
+    bool disableSignOn();
     //! The daemon's log (its own and its plugin processes' output).
     QString signOnLogPath() const;
 
@@ -78,6 +84,7 @@ public:
 
 private:
     bool startBus(const QString &name, ChildProcess *&process, QString &address);
+    bool reloadSessionServices();
     QString path(const QString &relative) const;
 
     QTemporaryDir root;

@@ -161,8 +161,10 @@ void TwAccountMeego::setSettingsListener(const QStringList &keys)
  * Signs the user in through the sign-on daemon. With \a silent the daemon
  * may not interact with the user, and an identity stored for the older
  * "xauth" method is converted to "oauth2"; \a renewToken asks for a fresh
- * token. The outcome is exactly one loginResponse() or loginError(). A login()
- * while a sign-in runs joins it: that sign-in's outcome answers both.
+ * token. The outcome is exactly one loginResponse() or loginError(); a daemon
+ * that cannot be started, or that stops mid-sign-in, gives InternalCommunication
+ * at once. A login() while a sign-in runs joins it: that sign-in's outcome
+ * answers both.
  */
 void TwAccountMeego::login(bool renewToken, bool silent)
 {
