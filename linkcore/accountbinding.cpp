@@ -43,6 +43,17 @@ AccountBinding::AccountBinding(const QString &provider, const QString &serviceTy
       manager(AccountStore::createManager(serviceType))
 {
     qRegisterMetaType<Accounts::AccountId>("Accounts::AccountId");
+    connect(&commits, &AccountCommit::failed, this, [this](const QStringList &keys) {
+        for (const QString &key : keys)
+            Q_EMIT notStored(key);
+    });
+
+    if (manager->lastError().type() != Accounts::Error::NoError) {
+        qWarning().noquote() << QStringLiteral("AccountBinding: cannot open the account store %1; working "
+                                               "without an account")
+                                    .arg(AccountStore::databasePath());
+        return;
+    }
 
     // Only the accounts from the chosen end up to the first of the provider
     // are loaded: loading one costs as much as reading all its settings.
@@ -93,6 +104,7 @@ void AccountBinding::take(Accounts::Account *account)
     held = account;
     if (held)
         held->selectService();
+    commits.setAccount(held);
 
     // A watch belongs to one account: those of an account gone or replaced
     // would report its changes, or nothing, from now on.
@@ -169,10 +181,12 @@ bool AccountBinding::write(const QMap<QString, bool> &settings)
 {
     if (!held)
         return false;
-    held->selectService();
-    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
-        held->setValue(it.key(), QVariant(it.value()));
-    held->sync();
+    const auto change = [settings](Accounts::Account *account) {
+        account->selectService();
+        for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+            account->setValue(it.key(), QVariant(it.value()));
+    };
+    commits.write(settings.keys(), change, true);
     return true;
 }
 
@@ -197,10 +211,13 @@ bool AccountBinding::setServiceEnabled(const QString &type, bool enabled)
     const Accounts::ServiceList services = held->services(type);
     if (services.isEmpty())
         return false;
-    held->selectService(services.first());
-    held->setEnabled(enabled);
-    held->selectService();
-    held->sync();
+    const Accounts::Service service = services.first();
+    const auto change = [service, enabled](Accounts::Account *account) {
+        account->selectService(service);
+        account->setEnabled(enabled);
+        account->selectService();
+    };
+    commits.write({QStringLiteral("the enabled flag of %1").arg(service.name())}, change, false);
     return true;
 }
 
@@ -209,8 +226,9 @@ bool AccountBinding::remove()
     if (!held)
         return false;
     // The account is let go when the store reports the removal.
-    held->remove();
-    held->sync();
+    commits.write({QStringLiteral("the removal of the account")}, [](Accounts::Account *account) {
+        account->remove();
+    }, false);
     return true;
 }
 
@@ -218,14 +236,16 @@ bool AccountBinding::recordSignIn(const QString &displayName, const QString &soc
 {
     if (!held)
         return false;
-    if (!displayName.isNull())
-        held->setDisplayName(displayName);
     const Accounts::ServiceList services = held->services(serviceType);
-    for (const Accounts::Service &service : services) {
-        held->selectService(service);
-        held->setValue(SocialUidKey, socialUid);
-    }
-    held->selectService();
-    held->sync();
+    const auto change = [displayName, socialUid, services](Accounts::Account *account) {
+        if (!displayName.isNull())
+            account->setDisplayName(displayName);
+        for (const Accounts::Service &service : services) {
+            account->selectService(service);
+            account->setValue(SocialUidKey, socialUid);
+        }
+        account->selectService();
+    };
+    commits.write({QStringLiteral("the display name"), SocialUidKey}, change, false);
     return true;
 }

@@ -1,6 +1,8 @@
 #ifndef ACCOUNTBINDING_H
 #define ACCOUNTBINDING_H
 
+#include "accountcommit.h"
+
 #include <Accounts/Account>
 
 #include <QMap>
@@ -30,6 +32,10 @@ class Watch;
  * Keys the owner listens to are watched on whichever account is held: when the
  * held account goes or another replaces it, the watches move to the new one,
  * and a change of an account no longer held reports nothing.
+ *
+ * Every change is committed through an AccountCommit: a write made while the
+ * store is busy follows the one under way, and a setting the store refused
+ * is reported with notStored(), its stored value then read as before.
  */
 class AccountBinding : public QObject
 {
@@ -97,6 +103,10 @@ public:
      */
     bool recordSignIn(const QString &displayName, const QString &socialUid);
 
+Q_SIGNALS:
+    //! The global setting \a key was not stored: the held account keeps its stored value.
+    void notStored(const QString &key);
+
 private:
     void watch(const QString &key);
     void onNotify(Accounts::AccountId id, const QString &key);
@@ -109,6 +119,7 @@ private:
     Accounts::Account *held = nullptr;
     QSet<QString> listened;
     QMap<QString, Accounts::Watch *> watches;
+    AccountCommit commits;
 };
 
 #endif
