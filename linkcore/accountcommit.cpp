@@ -117,6 +117,13 @@ void AccountCommit::commit()
     }
 }
 
+void AccountCommit::commitLater()
+{
+    // libaccounts-glib still counts its store as under way while it reports
+    // the end: a commit from inside the report would be refused.
+    QMetaObject::invokeMethod(this, &AccountCommit::commit, Qt::QueuedConnection);
+}
+
 void AccountCommit::onCommitted()
 {
     // Changes reported while no commit of ours runs are another process's.
@@ -134,7 +141,7 @@ void AccountCommit::onAnswer(const Accounts::Error &error)
     }
     flying.clear();
     retries = 0;
-    commit();
+    commitLater();
 }
 
 void AccountCommit::onFailure(const Accounts::Error &error)
@@ -153,7 +160,7 @@ void AccountCommit::onFailure(const Accounts::Error &error)
     if (!settings.isEmpty())
         Q_EMIT failed(settings);
     // What waited is tried on its own: it may not share the failure's cause.
-    commit();
+    commitLater();
 }
 
 QStringList AccountCommit::keysOf(const QList<Batch> &batches, bool settingsOnly) const

@@ -64,6 +64,7 @@ private:
     };
 
     void commit();
+    void commitLater();
     void watchCommit(const QStringList &keys);
     void onCommitted();
     void onAnswer(const Accounts::Error &error);
