@@ -27,11 +27,11 @@ Accounts::Manager *AccountStore::createManager(const QString &serviceType)
 {
     auto *manager = serviceType.isEmpty() ? new Accounts::Manager()
                                           : new Accounts::Manager(serviceType);
-    // A Manager that could not open the store has nothing to protect or list.
-    if (manager->lastError().type() != Accounts::Error::NoError)
-        return manager;
     if (lockFd < 0)
         protect();
+    // A Manager that could not open the store has nothing to list.
+    if (manager->lastError().type() != Accounts::Error::NoError)
+        return manager;
 
     // Typed account lists join on the Services table, which stays empty in a
     // fresh database until some client has listed the services of that type.
