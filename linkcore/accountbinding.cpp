@@ -75,6 +75,10 @@ AccountBinding::AccountBinding(const QString &provider, const QString &serviceTy
     forward(manager, &Accounts::Manager::accountRemoved, owner, receiver.removed);
     forward(manager, &Accounts::Manager::accountCreated, owner, receiver.created);
     forward(manager, &Accounts::Manager::accountUpdated, owner, receiver.updated);
+    connect(manager, &Accounts::Manager::accountUpdated, this, [this](Accounts::AccountId id) {
+        if (holds(id))
+            absent.clear();
+    });
 }
 
 AccountBinding::~AccountBinding()
@@ -110,6 +114,7 @@ void AccountBinding::take(Accounts::Account *account)
     // would report its changes, or nothing, from now on.
     qDeleteAll(watches);
     watches.clear();
+    forgetAbsent();
     if (held) {
         for (const QString &key : qAsConst(listened))
             watch(key);
@@ -150,20 +155,41 @@ void AccountBinding::listen(const QStringList &keys)
     }
 }
 
+bool AccountBinding::stores(const QString &key) const
+{
+    if (absent.contains(key))
+        return false;
+    held->selectService();
+    if (held->contains(key))
+        return true;
+    absent.insert(key);
+    // Whoever stores the key, this process or another, is reported here;
+    // the store has applied it when the watch runs.
+    if (!absenceWatches.contains(key)) {
+        Accounts::Watch *keyWatch = held->watchKey(key);
+        connect(keyWatch, &Accounts::Watch::notify, this, [this, key] { absent.remove(key); });
+        absenceWatches.insert(key, keyWatch);
+    }
+    return false;
+}
+
+void AccountBinding::forgetAbsent()
+{
+    absent.clear();
+    qDeleteAll(absenceWatches);
+    absenceWatches.clear();
+}
+
 bool AccountBinding::value(const QString &key, bool defaultValue) const
 {
-    if (!held)
+    if (!held || !stores(key))
         return defaultValue;
-    held->selectService();
     return held->valueAsBool(key, defaultValue);
 }
 
 bool AccountBinding::contains(const QString &key) const
 {
-    if (!held)
-        return false;
-    held->selectService();
-    return held->contains(key);
+    return held && stores(key);
 }
 
 QMap<QString, bool> AccountBinding::values(const QStringList &keys) const
@@ -171,9 +197,8 @@ QMap<QString, bool> AccountBinding::values(const QStringList &keys) const
     QMap<QString, bool> settings;
     if (!held)
         return settings;
-    held->selectService();
     for (const QString &key : keys)
-        settings.insert(key, held->valueAsBool(key, true));
+        settings.insert(key, stores(key) ? held->valueAsBool(key, true) : true);
     return settings;
 }
 
@@ -181,6 +206,8 @@ bool AccountBinding::write(const QMap<QString, bool> &settings)
 {
     if (!held)
         return false;
+    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+        absent.remove(it.key());
     const auto change = [settings](Accounts::Account *account) {
         account->selectService();
         for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
