@@ -71,7 +71,7 @@ private:
     void onFailure(const Accounts::Error &error);
     QStringList keysOf(const QList<Batch> &batches, bool settingsOnly) const;
 
-    Accounts::Account *account = nullptr;
+    QPointer<Accounts::Account> account;
     QList<Batch> waiting;
     QList<Batch> flying;
     // What each answer (synced() or error()) still to come says: true when
