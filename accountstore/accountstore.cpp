@@ -5,9 +5,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QScopedPointer>
 #include <QSet>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +29,9 @@ Accounts::Manager *AccountStore::createManager(const QString &serviceType)
                                           : new Accounts::Manager(serviceType);
     if (lockFd < 0)
         protect();
+    // A Manager that could not open the store has nothing to list.
+    if (manager->lastError().type() != Accounts::Error::NoError)
+        return manager;
 
     // Typed account lists join on the Services table, which stays empty in a
     // fresh database until some client has listed the services of that type.
@@ -49,6 +54,14 @@ QString AccountStore::databasePath()
     return dir + QStringLiteral("/accounts.db");
 }
 
+bool AccountStore::isReadable()
+{
+    // libaccounts-glib reports every failure to open the store, a damaged
+    // database or a FIFO alike, as DatabaseLocked.
+    const QScopedPointer<Accounts::Manager> manager(createManager());
+    return manager->lastError().type() == Accounts::Error::NoError;
+}
+
 bool AccountStore::isProtected()
 {
     return lockFd >= 0;
@@ -58,9 +71,17 @@ void AccountStore::protect()
 {
     // The first Manager has created the file by now.
     const QByteArray path = QFile::encodeName(databasePath());
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO put at the store's path would wait for a
+    // writer forever, and with it every program that uses the store.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         qWarning() << "AccountStore: cannot open" << path << "to protect it:" << qt_error_string(errno);
+        return;
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) < 0 || !S_ISREG(status.st_mode)) {
+        qWarning() << "AccountStore:" << path << "is not a regular file; working without its protecting lock";
+        ::close(fd);
         return;
     }
     struct flock range = {};

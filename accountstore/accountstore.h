@@ -33,6 +33,13 @@ public:
     //! Where libaccounts-glib keeps the database for this environment.
     static QString databasePath();
 
+    /*!
+     * Whether a Manager can open the store here. False for a damaged
+     * database or something else than a file at its path; also without a
+     * session bus, which the store needs as well.
+     */
+    static bool isReadable();
+
     //! True once this process holds the protecting lock.
     static bool isProtected();
 

@@ -43,6 +43,17 @@ AccountBinding::AccountBinding(const QString &provider, const QString &serviceTy
       manager(AccountStore::createManager(serviceType))
 {
     qRegisterMetaType<Accounts::AccountId>("Accounts::AccountId");
+    connect(&commits, &AccountCommit::failed, this, [this](const QStringList &keys) {
+        for (const QString &key : keys)
+            Q_EMIT notStored(key);
+    });
+
+    if (manager->lastError().type() != Accounts::Error::NoError) {
+        qWarning().noquote() << QStringLiteral("AccountBinding: cannot open the account store %1; working "
+                                               "without an account")
+                                    .arg(AccountStore::databasePath());
+        return;
+    }
 
     // Only the accounts from the chosen end up to the first of the provider
     // are loaded: loading one costs as much as reading all its settings.
@@ -64,6 +75,10 @@ AccountBinding::AccountBinding(const QString &provider, const QString &serviceTy
     forward(manager, &Accounts::Manager::accountRemoved, owner, receiver.removed);
     forward(manager, &Accounts::Manager::accountCreated, owner, receiver.created);
     forward(manager, &Accounts::Manager::accountUpdated, owner, receiver.updated);
+    connect(manager, &Accounts::Manager::accountUpdated, this, [this](Accounts::AccountId id) {
+        if (holds(id))
+            absent.clear();
+    });
 }
 
 AccountBinding::~AccountBinding()
@@ -93,11 +108,13 @@ void AccountBinding::take(Accounts::Account *account)
     held = account;
     if (held)
         held->selectService();
+    commits.setAccount(held);
 
     // A watch belongs to one account: those of an account gone or replaced
     // would report its changes, or nothing, from now on.
     qDeleteAll(watches);
     watches.clear();
+    forgetAbsent();
     if (held) {
         for (const QString &key : qAsConst(listened))
             watch(key);
@@ -138,20 +155,41 @@ void AccountBinding::listen(const QStringList &keys)
     }
 }
 
+bool AccountBinding::stores(const QString &key) const
+{
+    if (absent.contains(key))
+        return false;
+    held->selectService();
+    if (held->contains(key))
+        return true;
+    absent.insert(key);
+    // Whoever stores the key, this process or another, is reported here;
+    // the store has applied it when the watch runs.
+    if (!absenceWatches.contains(key)) {
+        Accounts::Watch *keyWatch = held->watchKey(key);
+        connect(keyWatch, &Accounts::Watch::notify, this, [this, key] { absent.remove(key); });
+        absenceWatches.insert(key, keyWatch);
+    }
+    return false;
+}
+
+void AccountBinding::forgetAbsent()
+{
+    absent.clear();
+    qDeleteAll(absenceWatches);
+    absenceWatches.clear();
+}
+
 bool AccountBinding::value(const QString &key, bool defaultValue) const
 {
-    if (!held)
+    if (!held || !stores(key))
         return defaultValue;
-    held->selectService();
     return held->valueAsBool(key, defaultValue);
 }
 
 bool AccountBinding::contains(const QString &key) const
 {
-    if (!held)
-        return false;
-    held->selectService();
-    return held->contains(key);
+    return held && stores(key);
 }
 
 QMap<QString, bool> AccountBinding::values(const QStringList &keys) const
@@ -159,9 +197,8 @@ QMap<QString, bool> AccountBinding::values(const QStringList &keys) const
     QMap<QString, bool> settings;
     if (!held)
         return settings;
-    held->selectService();
     for (const QString &key : keys)
-        settings.insert(key, held->valueAsBool(key, true));
+        settings.insert(key, stores(key) ? held->valueAsBool(key, true) : true);
     return settings;
 }
 
@@ -169,10 +206,14 @@ bool AccountBinding::write(const QMap<QString, bool> &settings)
 {
     if (!held)
         return false;
-    held->selectService();
     for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
-        held->setValue(it.key(), QVariant(it.value()));
-    held->sync();
+        absent.remove(it.key());
+    const auto change = [settings](Accounts::Account *account) {
+        account->selectService();
+        for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+            account->setValue(it.key(), QVariant(it.value()));
+    };
+    commits.write(settings.keys(), change, true);
     return true;
 }
 
@@ -197,10 +238,13 @@ bool AccountBinding::setServiceEnabled(const QString &type, bool enabled)
     const Accounts::ServiceList services = held->services(type);
     if (services.isEmpty())
         return false;
-    held->selectService(services.first());
-    held->setEnabled(enabled);
-    held->selectService();
-    held->sync();
+    const Accounts::Service service = services.first();
+    const auto change = [service, enabled](Accounts::Account *account) {
+        account->selectService(service);
+        account->setEnabled(enabled);
+        account->selectService();
+    };
+    commits.write({QStringLiteral("the enabled flag of %1").arg(service.name())}, change, false);
     return true;
 }
 
@@ -209,8 +253,9 @@ bool AccountBinding::remove()
     if (!held)
         return false;
     // The account is let go when the store reports the removal.
-    held->remove();
-    held->sync();
+    commits.write({QStringLiteral("the removal of the account")}, [](Accounts::Account *account) {
+        account->remove();
+    }, false);
     return true;
 }
 
@@ -218,14 +263,16 @@ bool AccountBinding::recordSignIn(const QString &displayName, const QString &soc
 {
     if (!held)
         return false;
-    if (!displayName.isNull())
-        held->setDisplayName(displayName);
     const Accounts::ServiceList services = held->services(serviceType);
-    for (const Accounts::Service &service : services) {
-        held->selectService(service);
-        held->setValue(SocialUidKey, socialUid);
-    }
-    held->selectService();
-    held->sync();
+    const auto change = [displayName, socialUid, services](Accounts::Account *account) {
+        if (!displayName.isNull())
+            account->setDisplayName(displayName);
+        for (const Accounts::Service &service : services) {
+            account->selectService(service);
+            account->setValue(SocialUidKey, socialUid);
+        }
+        account->selectService();
+    };
+    commits.write({QStringLiteral("the display name"), SocialUidKey}, change, false);
     return true;
 }

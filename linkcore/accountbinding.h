@@ -1,6 +1,8 @@
 #ifndef ACCOUNTBINDING_H
 #define ACCOUNTBINDING_H
 
+#include "accountcommit.h"
+
 #include <Accounts/Account>
 
 #include <QMap>
@@ -30,6 +32,15 @@ class Watch;
  * Keys the owner listens to are watched on whichever account is held: when the
  * held account goes or another replaces it, the watches move to the new one,
  * and a change of an account no longer held reports nothing.
+ *
+ * Keys found absent are remembered until they may have come (a watch of the
+ * key reports it, the account is updated, held anew or written here):
+ * libaccounts-glib keeps some memory for every read of an absent key, which
+ * the adapters' readers would otherwise grow without end.
+ *
+ * Every change is committed through an AccountCommit: a write made while the
+ * store is busy follows the one under way, and a setting the store refused
+ * is reported with notStored(), its stored value then read as before.
  */
 class AccountBinding : public QObject
 {
@@ -97,9 +108,16 @@ public:
      */
     bool recordSignIn(const QString &displayName, const QString &socialUid);
 
+Q_SIGNALS:
+    //! The global setting \a key was not stored: the held account keeps its stored value.
+    void notStored(const QString &key);
+
 private:
     void watch(const QString &key);
     void onNotify(Accounts::AccountId id, const QString &key);
+    //! Whether the held account stores \a key in global scope, absent keys remembered.
+    bool stores(const QString &key) const;
+    void forgetAbsent();
 
     QString provider;
     QString serviceType;
@@ -109,6 +127,9 @@ private:
     Accounts::Account *held = nullptr;
     QSet<QString> listened;
     QMap<QString, Accounts::Watch *> watches;
+    mutable QSet<QString> absent;
+    mutable QMap<QString, Accounts::Watch *> absenceWatches;
+    AccountCommit commits;
 };
 
 #endif

@@ -133,11 +133,29 @@ void SettingsPage::addOption(MButton *option)
     options.append(option);
 }
 
+void SettingsPage::onSettingChanged(const QString &key, bool value)
+{
+    MButton *toggle = key == mainKey ? mainSwitch : nullptr;
+    for (MButton *option : qAsConst(options)) {
+        if (option->objectName() == key)
+            toggle = option;
+    }
+    if (!toggle || toggle->isChecked() == value)
+        return;
+    // The switch's handlers run as for a click (the options follow the main
+    // switch), but write nothing: the store has this value already.
+    following = true;
+    toggle->setChecked(value);
+    following = false;
+}
+
 void SettingsPage::onTopOptionChanged(bool checked)
 {
     settings.insert(mainKey, checked);
-    writeSettings({{mainKey, checked}});
-    mainKeyWritten(checked);
+    if (!following) {
+        writeSettings({{mainKey, checked}});
+        mainKeyWritten(checked);
+    }
     for (MButton *option : qAsConst(options))
         option->setEnabled(checked);
 }
@@ -145,7 +163,7 @@ void SettingsPage::onTopOptionChanged(bool checked)
 void SettingsPage::onSubOptionChanged(bool checked)
 {
     auto *option = qobject_cast<MButton *>(sender());
-    if (!option)
+    if (!option || following)
         return;
     writeSettings({{option->objectName(), checked}});
 }

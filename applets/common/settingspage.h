@@ -68,6 +68,12 @@ protected:
     const QList<MButton *> &optionSwitches() const { return options; }
 
 protected Q_SLOTS:
+    /*!
+     * The store's value of \a key, as the account adapter reports it (a write
+     * the store refused, or a change made elsewhere): the switch shows it,
+     * and nothing is written.
+     */
+    void onSettingChanged(const QString &key, bool value);
     void onTopOptionChanged(bool checked);
     void onSubOptionChanged(bool checked);
     void onAccountEnabled();
@@ -82,6 +88,7 @@ private:
     bool accountEnabled = false;
     QMap<QString, bool> settings;
     QList<MButton *> options; // in creation order
+    bool following = false;   // a switch is moved to the store's value: not the user's action
 };
 
 #endif

@@ -25,6 +25,7 @@ FbSettingsWidget::FbSettingsWidget(QGraphicsWidget *parent)
     setSettings(account->getSettings({MainKey, MessagesKey, FriendRequestsKey, GeneralKey}));
     setAccountEnabled(account->isAccountEnabled());
     connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
+    connect(account, SIGNAL(settingsChanged(QString,bool)), this, SLOT(onSettingChanged(QString,bool)));
     connect(account, SIGNAL(accountEnabled()), this, SLOT(onAccountEnabled()));
     connect(account, SIGNAL(accountDisabled()), this, SLOT(onAccountDisabled()));
 

@@ -27,8 +27,10 @@ void TwSettingsBrief::setValue(const QVariant &value)
     if (!value.isValid())
         return;
     toggleState = value.toBool();
-    if (!accountDisabled)
-        account->setServicetypeState(TwServiceType::Event, toggleState);
+    if (!accountDisabled && account->setServicetypeState(TwServiceType::Event, toggleState)) {
+        awaitingStore = true;
+        written = toggleState;
+    }
 }
 
 void TwSettingsBrief::onAccountAdded()
@@ -51,7 +53,18 @@ void TwSettingsBrief::onAccountRemoved()
 
 void TwSettingsBrief::onAccountStateChanged(TwServiceType::Servicetype type, bool enabled)
 {
-    // Events turned on or off elsewhere are not followed: only the account as a whole.
+    if (type == TwServiceType::Event) {
+        // Events turned on or off elsewhere are not followed; the store's
+        // answer to our own write is, until it confirms what was written.
+        if (!awaitingStore)
+            return;
+        awaitingStore = enabled != written;
+        if (enabled != toggleState) {
+            toggleState = enabled;
+            Q_EMIT valuesChanged();
+        }
+        return;
+    }
     if (type != TwServiceType::Global)
         return;
     accountDisabled = !enabled;

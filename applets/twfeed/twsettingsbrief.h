@@ -14,7 +14,9 @@ class TwPlatformAccount;
  * (TwServiceType::Event) as a switch. It offers a value while the account
  * exists and is enabled; while the account is disabled the user's changes
  * are kept on the line but not written, and enabling it reads the state again.
- * The switch state is offered through value() only.
+ * The switch state is offered through value() only. Events turned on or off
+ * elsewhere are not followed, but the answer to the brief's own write is:
+ * a write the store refused puts the switch back where the store has it.
  */
 class TwSettingsBrief : public SettingsBrief
 {
@@ -37,6 +39,8 @@ private:
     void dropValue();
 
     TwPlatform::TwPlatformAccount *account;
+    bool awaitingStore = false; //!< a write of the brief's own is not yet confirmed by the store
+    bool written = false;       //!< the state that write asked for
 };
 
 #endif

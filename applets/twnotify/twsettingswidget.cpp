@@ -29,6 +29,7 @@ TwSettingsWidget::TwSettingsWidget(QGraphicsWidget *parent)
     setSettings(account->getSettings({MainKey, MessagesKey, MentionsKey, FollowedKey, AnyoneKey}));
     setAccountEnabled(account->isAccountServicetypeEnabled(TwServiceType::Global));
     connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
+    connect(account, SIGNAL(settingsChanged(QString,bool)), this, SLOT(onSettingChanged(QString,bool)));
     connect(account, SIGNAL(accountStateChanged(TwServiceType::Servicetype,bool)),
             this, SLOT(onAccountStateChanged(TwServiceType::Servicetype,bool)));
 

@@ -29,6 +29,11 @@ FbAccountMeegoPrivate::FbAccountMeegoPrivate(FbAccountMeego *q)
       binding(Provider, ServiceType, AccountBinding::FirstAccount, q, StoreSlots),
       run("FBLINK_SIGNIN_TIMEOUT_MS", q, SignOnSlots)
 {
+    // A write the store refused: the owners see the stored value again.
+    QObject::connect(&binding, &AccountBinding::notStored, q, [this](const QString &key) {
+        Q_Q(FbAccountMeego);
+        Q_EMIT q->settingsChanged(key, binding.value(key, true));
+    });
 }
 
 void FbAccountMeegoPrivate::settingChanged(const char *setting)

@@ -14,8 +14,19 @@
 #include <QFile>
 #include <QProcess>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <functional>
 #include <signal.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+#endif
 
 #if defined(ADAPTER_TWITTER)
 #include "twaccountmeego.h"
@@ -251,6 +262,17 @@ public:
     QStringList lines;
 };
 
+qint64 residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^VmRSS:\\s+(\\d+) kB$"), QRegularExpression::MultilineOption)
+            .match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
 quint32 createAccount(const QString &name)
 {
     const quint32 id = AgTool::createAccount(Provider, name, true);
@@ -343,6 +365,30 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(log.lines, QStringList({"settingsChanged " + Key + " false"}), 5000);
         QTest::qWait(200);
         QCOMPARE(log.lines.size(), 1);
+    }
+
+    // libaccounts-glib keeps memory for every read of a key the account does
+    // not store (+13 MB over these reads); the adapter remembers the key
+    // absent until it may come, and reads it once another process stores it.
+    void absentKeyReadsKeepMemoryFlat()
+    {
+#ifdef UNDER_ADDRESS_SANITIZER
+        QSKIP("AddressSanitizer holds freed memory back: the resident size does not show the growth here");
+#endif
+        const quint32 id = createAccount(QStringLiteral("held"));
+        QVERIFY(id);
+        Adapter adapter;
+        const QString absent = QStringLiteral("never-written");
+        QCOMPARE(adapter.getSettings({absent}), (QMap<QString, bool>{{absent, true}}));
+
+        const qint64 before = residentKilobytes();
+        for (int n = 0; n < 50000; ++n)
+            adapter.getSettings({absent});
+        const qint64 growth = residentKilobytes() - before;
+        QVERIFY2(growth < 2048, qPrintable(QStringLiteral("grew by %1 kB").arg(growth)));
+
+        AgTool::setValue(id, "bool:" + absent, QStringLiteral("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(adapter.getSettings({absent}).value(absent), false, 5000);
     }
 
     // However a sign-in is torn down, the caller hears exactly one outcome,

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -257,6 +258,45 @@ private Q_SLOTS:
         result = socialctl({"twitter", "get", "tw-notif-msg", "tw-notif-main"});
         QCOMPARE(result.code, 0);
         QCOMPARE(result.out, QStringLiteral("tw-notif-msg=false\ntw-notif-main=true\n"));
+    }
+
+    // A store that cannot be opened is not an empty one: socialctl names it
+    // instead of saying there is no account. A FIFO in its place hung every
+    // program (a blocking open); ProgramRun gives up on a hung one after a
+    // minute, with the code -1.
+    void unreadableStore_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("args");
+        for (const char *kind : {"damaged", "fifo"}) {
+            QTest::addRow("%s: twitter status", kind) << kind << QStringList{"twitter", "status"};
+            QTest::addRow("%s: facebook get", kind) << kind << QStringList{"facebook", "get", "fb-notif-msg"};
+        }
+    }
+
+    void unreadableStore()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, args);
+        QTemporaryDir store;
+        const QString path = store.filePath(QStringLiteral("accounts.db"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ACCOUNTS"), store.path());
+
+        const Result result = ProgramRun::of(QStringLiteral(SOCIALCTL), args, environment);
+        QCOMPARE(result.code, 3);
+        QCOMPARE(result.out, QString());
+        const QStringList lines = result.err.split(QLatin1Char('\n')).filter(QRegularExpression("^socialctl: "));
+        QCOMPARE(lines, QStringList(QStringLiteral("socialctl: the account store \"%1\" cannot be read").arg(path)));
+        if (kind == QLatin1String("fifo"))
+            QVERIFY2(result.err.contains(QStringLiteral("is not a regular file")), qPrintable(result.err));
     }
 
     void watchPrintsSignals()

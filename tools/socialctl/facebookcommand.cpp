@@ -5,7 +5,9 @@
 #include "fbfactorymeego.h"
 #include "fbplatformaccount.h"
 #include "invocation.h"
+#include "missingaccount.h"
 #include "settingarguments.h"
+#include "settingswrite.h"
 #include "signinbound.h"
 #include "socialctlverbs.h"
 #include "terminationsignals.h"
@@ -31,7 +33,7 @@ FbPlatform::FbPlatformAccount *FacebookCommand::requireAccount(const Invocation 
 {
     FbPlatform::FbPlatformAccount *account = adapter();
     if (!account->hasValidAccount()) {
-        invocation.fail(QStringLiteral("there is no Facebook account in the account store"), ExitCode::NotFound);
+        missingCode = MissingAccount::report(invocation, QStringLiteral("Facebook"));
         return nullptr;
     }
     return account;
@@ -47,7 +49,7 @@ int FacebookCommand::status(Invocation &invocation)
 {
     FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return ExitCode::NotFound;
+        return missingCode;
     out << "Facebook account: " << account->accountName() << " (id " << account->accountId() << ")\n"
         << "  enabled:     " << CliText::onOff(account->isAccountEnabled()) << "\n"
         << "  IM service:  " << CliText::onOff(account->isServiceEnabled(DefaultServiceType)) << "\n";
@@ -61,7 +63,7 @@ int FacebookCommand::get(Invocation &invocation)
         return ExitCode::Usage;
     FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return ExitCode::NotFound;
+        return missingCode;
     const QMap<QString, bool> settings = account->getSettings(keys);
     for (const QString &key : keys)
         out << key << "=" << CliText::trueFalse(settings.value(key)) << "\n";
@@ -76,11 +78,14 @@ int FacebookCommand::set(Invocation &invocation)
         return ExitCode::Usage;
     FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return ExitCode::NotFound;
-    account->setSettings(settings);
-    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
-        out << it.key() << "=" << CliText::trueFalse(it.value()) << "\n";
-    return ExitCode::Ok;
+        return missingCode;
+    const SettingsWrite::Adapter operations = {
+        account,
+        [account](const QStringList &keys) { account->setSettingsListener(keys); },
+        [account](const QMap<QString, bool> &values) { account->setSettings(values); },
+        [account](const QStringList &keys) { return account->getSettings(keys); },
+    };
+    return SettingsWrite().run(invocation, operations, settings);
 }
 
 int FacebookCommand::watch(Invocation &invocation)
@@ -130,7 +135,7 @@ int FacebookCommand::services(Invocation &invocation)
         return invocation.usageError(QStringLiteral("TYPE is empty"));
     FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return ExitCode::NotFound;
+        return missingCode;
     const bool enable = action == QLatin1String("enable");
     const bool done = enable ? account->enableService(type) : account->disableService(type);
     if (!done)
@@ -163,7 +168,7 @@ int FacebookCommand::login(Invocation &invocation)
     }
     FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return ExitCode::NotFound;
+        return missingCode;
     connect(account, &FbPlatform::FbPlatformAccount::loginResponse, this, &FacebookCommand::onLoginResponse);
     connect(account, &FbPlatform::FbPlatformAccount::logOutFailed, this, [this, &invocation] {
         finish(invocation.fail(QStringLiteral("sign-in failed: the sign-on daemon could not sign out"),
@@ -195,7 +200,7 @@ int FacebookCommand::logout(Invocation &invocation)
 {
     FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return ExitCode::NotFound;
+        return missingCode;
     out << "deleting the Facebook account " << CliText::quoted(account->accountName()) << " (id "
         << account->accountId() << ")" << Qt::endl;
     connect(account, &FbPlatform::FbPlatformAccount::accountRemoved, this, [this] {

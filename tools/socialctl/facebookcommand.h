@@ -2,6 +2,7 @@
 #define FACEBOOKCOMMAND_H
 
 #include "eventlines.h"
+#include "exitcode.h"
 
 #include <QObject>
 #include <QTextStream>
@@ -41,6 +42,7 @@ private:
 
     EventLines events;
     int exitCode = -1;
+    int missingCode = ExitCode::NotFound; //!< why requireAccount() found none
     QTextStream out;
     QTextStream err;
 };

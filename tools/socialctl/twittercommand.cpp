@@ -3,7 +3,9 @@
 #include "clitext.h"
 #include "exitcode.h"
 #include "invocation.h"
+#include "missingaccount.h"
 #include "settingarguments.h"
+#include "settingswrite.h"
 #include "signinbound.h"
 #include "socialctlverbs.h"
 #include "terminationsignals.h"
@@ -36,7 +38,7 @@ TwPlatform::TwPlatformAccount *TwitterCommand::requireAccount(const Invocation &
 {
     TwPlatform::TwPlatformAccount *account = adapter();
     if (!account->hasValidAccount()) {
-        invocation.fail(QStringLiteral("there is no Twitter account in the account store"), ExitCode::NotFound);
+        missingCode = MissingAccount::report(invocation, QStringLiteral("Twitter"));
         return nullptr;
     }
     return account;
@@ -52,7 +54,7 @@ int TwitterCommand::status(Invocation &invocation)
 {
     TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return ExitCode::NotFound;
+        return missingCode;
     out << "Twitter account: " << account->accountName() << "\n";
     const struct {
         TwServiceType::Servicetype type;
@@ -79,7 +81,7 @@ int TwitterCommand::get(Invocation &invocation)
         return ExitCode::Usage;
     TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return ExitCode::NotFound;
+        return missingCode;
     const QMap<QString, bool> settings = account->getSettings(keys);
     for (const QString &key : keys)
         out << key << "=" << CliText::trueFalse(settings.value(key)) << "\n";
@@ -94,11 +96,14 @@ int TwitterCommand::set(Invocation &invocation)
         return ExitCode::Usage;
     TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return ExitCode::NotFound;
-    account->setSettings(settings);
-    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
-        out << it.key() << "=" << CliText::trueFalse(it.value()) << "\n";
-    return ExitCode::Ok;
+        return missingCode;
+    const SettingsWrite::Adapter operations = {
+        account,
+        [account](const QStringList &keys) { account->setSettingsListener(keys); },
+        [account](const QMap<QString, bool> &values) { account->setSettings(values); },
+        [account](const QStringList &keys) { return account->getSettings(keys); },
+    };
+    return SettingsWrite().run(invocation, operations, settings);
 }
 
 int TwitterCommand::watch(Invocation &invocation)
@@ -157,7 +162,7 @@ int TwitterCommand::login(Invocation &invocation)
 {
     TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return ExitCode::NotFound;
+        return missingCode;
     connect(account, SIGNAL(loginResponse(QString,QString,QString,QString,QString,QString)),
             this, SLOT(onLoginResponse(QString,QString,QString,QString,QString,QString)));
     connect(account, SIGNAL(loginError(TwLoginError::TwLoginError,QString)),
@@ -192,7 +197,7 @@ int TwitterCommand::logout(Invocation &invocation)
 {
     TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
     if (!account)
-        return ExitCode::NotFound;
+        return missingCode;
     out << "deleting the Twitter account " << CliText::quoted(account->accountName()) << Qt::endl;
     connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
     events.setLimit(1);

@@ -2,6 +2,7 @@
 #define TWITTERCOMMAND_H
 
 #include "eventlines.h"
+#include "exitcode.h"
 
 #include "twloginerror.h"
 #include "twservicetype.h"
@@ -50,6 +51,7 @@ private:
 
     EventLines events;
     int exitCode = -1;
+    int missingCode = ExitCode::NotFound; //!< why requireAccount() found none
     QTextStream out;
     QTextStream err;
 };

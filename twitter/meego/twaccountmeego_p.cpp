@@ -42,6 +42,8 @@ TwAccountMeegoPrivate::TwAccountMeegoPrivate(TwAccountMeego *q)
       run("TWLINK_SIGNIN_TIMEOUT_MS", q, SignOnSlots)
 {
     binding.listen({EventsKey});
+    // A write the store refused: the owners see the stored value again.
+    QObject::connect(&binding, &AccountBinding::notStored, q, [this](const QString &key) { reportSetting(key); });
 }
 
 void TwAccountMeegoPrivate::refreshStates(Accounts::Account *account)
@@ -84,15 +86,21 @@ bool TwAccountMeegoPrivate::isAccountEventEnabled(Accounts::Account *account)
 
 void TwAccountMeegoPrivate::settingChanged(const char *setting)
 {
-    Q_Q(TwAccountMeego);
     qDebug() << "void TwMeego::TwAccountMeego::settingChanged(const char*)" << setting;
     const QString key = QString::fromUtf8(setting);
     if (!binding.contains(key)) {
         qWarning() << "void TwMeego::TwAccountMeego::settingChanged(const char*)" << "No setting named:" << key;
         return;
     }
+    reportSetting(key);
+}
+
+void TwAccountMeegoPrivate::reportSetting(const QString &key)
+{
+    Q_Q(TwAccountMeego);
     if (key == EventsKey) {
-        eventEnabled = binding.value(key, true);
+        // As the Event state reads it: off while the key is absent.
+        eventEnabled = binding.contains(key) && binding.value(key, true);
         Q_EMIT q->accountStateChanged(TwServiceType::Event, eventEnabled);
     }
     Q_EMIT q->settingsChanged(key, binding.value(key, true));

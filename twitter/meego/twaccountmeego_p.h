@@ -24,6 +24,8 @@ public:
     explicit TwAccountMeegoPrivate(TwAccountMeego *q);
 
     void refreshStates(Accounts::Account *account);
+    //! Tells the owners the stored value of \a key (and of the Event state for "events").
+    void reportSetting(const QString &key);
     bool isAccountGlobalEnabled(Accounts::Account *account);
     bool isAccountContactEnabled(Accounts::Account *account);
     bool isAccountEventEnabled(Accounts::Account *account);
