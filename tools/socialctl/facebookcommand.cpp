@@ -79,13 +79,7 @@ int FacebookCommand::set(Invocation &invocation)
     FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
         return missingCode;
-    const SettingsWrite::Adapter operations = {
-        account,
-        [account](const QStringList &keys) { account->setSettingsListener(keys); },
-        [account](const QMap<QString, bool> &values) { account->setSettings(values); },
-        [account](const QStringList &keys) { return account->getSettings(keys); },
-    };
-    return SettingsWrite().run(invocation, operations, settings);
+    return SettingsWrite().run(invocation, SettingsWrite::adapterOf(account), settings);
 }
 
 int FacebookCommand::watch(Invocation &invocation)

@@ -32,6 +32,18 @@ public:
         std::function<QMap<QString, bool>(const QStringList &)> read;
     };
 
+    //! The operations of \a account, which has setSettingsListener(), setSettings() and getSettings().
+    template <typename Account>
+    static Adapter adapterOf(Account *account)
+    {
+        return {
+            account,
+            [account](const QStringList &keys) { account->setSettingsListener(keys); },
+            [account](const QMap<QString, bool> &values) { account->setSettings(values); },
+            [account](const QStringList &keys) { return account->getSettings(keys); },
+        };
+    }
+
     SettingsWrite();
 
     //! Writes \a settings through \a adapter and prints them once stored; returns the exit code.

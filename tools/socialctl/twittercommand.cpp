@@ -97,13 +97,7 @@ int TwitterCommand::set(Invocation &invocation)
     TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
     if (!account)
         return missingCode;
-    const SettingsWrite::Adapter operations = {
-        account,
-        [account](const QStringList &keys) { account->setSettingsListener(keys); },
-        [account](const QMap<QString, bool> &values) { account->setSettings(values); },
-        [account](const QStringList &keys) { return account->getSettings(keys); },
-    };
-    return SettingsWrite().run(invocation, operations, settings);
+    return SettingsWrite().run(invocation, SettingsWrite::adapterOf(account), settings);
 }
 
 int TwitterCommand::watch(Invocation &invocation)
