@@ -20,6 +20,9 @@ constexpr off_t SharedSize = 510;
 
 int lockFd = -1;
 QSet<QString> listedTypes;
+// Managers that could not open the store, and how the last one made fared.
+QSet<Accounts::Manager *> failedManagers;
+enum { NoneMade, LastOpened, LastFailed } lastMade = NoneMade;
 
 }
 
@@ -30,8 +33,12 @@ Accounts::Manager *AccountStore::createManager(const QString &serviceType)
     if (lockFd < 0)
         protect();
     // A Manager that could not open the store has nothing to list.
-    if (manager->lastError().type() != Accounts::Error::NoError)
+    if (manager->lastError().type() != Accounts::Error::NoError) {
+        failedManagers.insert(manager);
+        lastMade = LastFailed;
         return manager;
+    }
+    lastMade = LastOpened;
 
     // Typed account lists join on the Services table, which stays empty in a
     // fresh database until some client has listed the services of that type.
@@ -57,9 +64,22 @@ QString AccountStore::databasePath()
 bool AccountStore::isReadable()
 {
     // libaccounts-glib reports every failure to open the store, a damaged
-    // database or a FIFO alike, as DatabaseLocked.
-    const QScopedPointer<Accounts::Manager> manager(createManager());
-    return manager->lastError().type() == Accounts::Error::NoError;
+    // database or a FIFO alike, as DatabaseLocked. A Manager made before
+    // has already tried: another would only repeat its warnings.
+    if (lastMade == NoneMade) {
+        const QScopedPointer<Accounts::Manager, ManagerDeleter> manager(createManager());
+        Q_UNUSED(manager);
+    }
+    return lastMade == LastOpened;
+}
+
+void AccountStore::ManagerDeleter::cleanup(Accounts::Manager *manager)
+{
+    // libaccounts-qt's destructor of a Manager that never opened the store
+    // unrefs its null handles, each with a GLib critical: such a Manager is
+    // kept for the rest of the process. It holds no connection nor file.
+    if (manager && !failedManagers.contains(manager))
+        delete manager;
 }
 
 bool AccountStore::isProtected()

@@ -30,13 +30,20 @@ public:
     //! A new Manager for \a serviceType (all types when empty), owned by the caller.
     static Accounts::Manager *createManager(const QString &serviceType = QString());
 
+    //! Ends a Manager made by createManager(); for QScopedPointer and owners alike.
+    struct ManagerDeleter
+    {
+        static void cleanup(Accounts::Manager *manager);
+    };
+
     //! Where libaccounts-glib keeps the database for this environment.
     static QString databasePath();
 
     /*!
-     * Whether a Manager can open the store here. False for a damaged
-     * database or something else than a file at its path; also without a
-     * session bus, which the store needs as well.
+     * Whether a Manager can open the store here (as the last one made
+     * could, if any). False for a damaged database or something else than a
+     * file at its path; also without a session bus, which the store needs
+     * as well.
      */
     static bool isReadable();
 

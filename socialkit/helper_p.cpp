@@ -141,7 +141,7 @@ void HelperPrivate::createAccount(const Helper::SERVICE &service, QWidget *paren
     }
 
     // Through AccountStore: this process may hold other Managers, whose writes it keeps safe.
-    QScopedPointer<Accounts::Manager> manager(AccountStore::createManager());
+    QScopedPointer<Accounts::Manager, AccountStore::ManagerDeleter> manager(AccountStore::createManager());
     const Accounts::Provider provider = manager->provider(providerName);
     if (!provider.isValid()) {
         qCritical() << providerName << "plugin doesn't exist!";

@@ -55,7 +55,7 @@ int AccountSetupCommand::run(Invocation &invocation)
 bool AccountSetupCommand::printAccounts(const QString &provider, const QString &serviceType)
 {
     // A manager made now reads what the setup program stored.
-    QScopedPointer<Accounts::Manager> manager(AccountStore::createManager());
+    QScopedPointer<Accounts::Manager, AccountStore::ManagerDeleter> manager(AccountStore::createManager());
     bool any = false;
     for (const Accounts::AccountId id : manager->accountList(QString())) {
         Accounts::Account *account = manager->account(id);

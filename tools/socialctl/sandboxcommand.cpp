@@ -182,7 +182,7 @@ bool SandboxCommand::seedAccounts(QString *summary)
     const quint32 facebookIdentity = SignInRig::storeFacebookIdentity();
     if (!identity || !facebookIdentity)
         return false;
-    QScopedPointer<Accounts::Manager> manager(AccountStore::createManager());
+    QScopedPointer<Accounts::Manager, AccountStore::ManagerDeleter> manager(AccountStore::createManager());
     Accounts::Account *twitter = createAccount(manager.data(), QStringLiteral("twitter"),
                                                QStringLiteral("Demo Twitter"),
                                                {{QStringLiteral("events"), true},
