@@ -4,6 +4,7 @@
 
 #include <Accounts/Manager>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaMethod>
 
@@ -83,8 +84,15 @@ AccountBinding::AccountBinding(const QString &provider, const QString &serviceTy
 
 AccountBinding::~AccountBinding()
 {
+    // Changes still on their way are kept: the store may be locked by a peer
+    // for a moment. The owner is going, so nothing reaches it meanwhile.
+    manager->disconnect(owner);
+    QCoreApplication::removePostedEvents(owner, QEvent::MetaCall);
+    settingSlot = QMetaMethod();
+    commits.disconnect(this);
+    commits.finish();
     // The account and its watches belong to the manager and go with it.
-    delete manager;
+    AccountStore::ManagerDeleter::cleanup(manager);
 }
 
 Accounts::Account *AccountBinding::account() const

@@ -2,7 +2,10 @@
 
 #include "accountstore.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -12,6 +15,29 @@ namespace {
 constexpr int Retries = 8;
 constexpr int FirstRetryMs = 200;
 constexpr int LongestRetryMs = 3200;
+
+// How long the end of an owner, or of the program, waits for the changes
+// still on their way (libaccounts-glib itself waits for a locked store for
+// several seconds).
+constexpr int FinishBoundMs = 10000;
+
+// Commits with changes on their way. A program may end without deleting the
+// adapters (the factories live as long as the process): the application's
+// end waits for them instead, while its event loop can still run.
+QSet<AccountCommit *> &unsettled()
+{
+    static QSet<AccountCommit *> commits;
+    return commits;
+}
+
+void finishUnsettled()
+{
+    const QSet<AccountCommit *> commits = unsettled();
+    for (AccountCommit *commit : commits) {
+        if (unsettled().contains(commit))
+            commit->finish();
+    }
+}
 
 bool isLock(const Accounts::Error &error)
 {
@@ -33,6 +59,7 @@ AccountCommit::AccountCommit(QObject *parent) : QObject(parent), retry(new QTime
 
 AccountCommit::~AccountCommit()
 {
+    unsettled().remove(this);
     const QStringList unsure = keysOf(flying + waiting, false);
     if (!unsure.isEmpty()) {
         qWarning().noquote() << QStringLiteral("AccountCommit: %1 may not be stored in %2: the store was busy "
@@ -75,6 +102,9 @@ void AccountCommit::write(const QStringList &keys, const Change &change, bool se
     if (settings)
         watchCommit(keys);
     waiting.append({keys, change, settings});
+    if (unsettled().isEmpty())
+        qAddPostRoutine(finishUnsettled);
+    unsettled().insert(this);
     // While a commit is under way (or waits to be tried again) libaccounts
     // would refuse another: this one follows when it has ended.
     if (flying.isEmpty())
@@ -93,6 +123,16 @@ void AccountCommit::watchCommit(const QStringList &keys)
     }
 }
 
+void AccountCommit::finish()
+{
+    if (!account || (flying.isEmpty() && waiting.isEmpty()) || !QCoreApplication::instance())
+        return;
+    QEventLoop loop;
+    connect(this, &AccountCommit::settled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(FinishBoundMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void AccountCommit::commit()
 {
     if (!account)
@@ -100,8 +140,10 @@ void AccountCommit::commit()
     // A commit tried again goes with what has waited since, and before it.
     flying += waiting;
     waiting.clear();
-    if (flying.isEmpty())
+    if (flying.isEmpty()) {
+        settle();
         return;
+    }
     for (const Batch &batch : qAsConst(flying))
         batch.change(account);
     account->selectService();
@@ -114,7 +156,15 @@ void AccountCommit::commit()
     if (committedNow) {
         flying.clear();
         retries = 0;
+        if (waiting.isEmpty())
+            settle();
     }
+}
+
+void AccountCommit::settle()
+{
+    unsettled().remove(this);
+    Q_EMIT settled();
 }
 
 void AccountCommit::commitLater()

@@ -50,10 +50,20 @@ public:
      * global boolean settings, reported by failed() if not stored.
      */
     void write(const QStringList &keys, const Change &change, bool settings);
+    /*!
+     * Waits, running the event loop, until every change has had its answer,
+     * for ten seconds at most: a program that ends right after a change (a
+     * click, a command) would otherwise drop it while a peer holds the
+     * store's lock. Called by the owner's end, and by the application's end
+     * for commits whose owner lives on.
+     */
+    void finish();
 
 Q_SIGNALS:
     //! The global settings \a keys were not stored and will not be.
     void failed(const QStringList &keys);
+    //! Nothing is on its way any more.
+    void settled();
 
 private:
     struct Batch
@@ -64,6 +74,7 @@ private:
     };
 
     void commit();
+    void settle();
     void commitLater();
     void watchCommit(const QStringList &keys);
     void onCommitted();

@@ -49,20 +49,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("lockMs");
         QTest::addColumn<int>("writes");
+        QTest::addColumn<bool>("ownerEnds");
         for (const int lockMs : {500, 1500, 3000}) {
             for (const int writes : {1, 2, 10})
-                QTest::addRow("%d ms lock, %d writes", lockMs, writes) << lockMs << writes;
+                QTest::addRow("%d ms lock, %d writes", lockMs, writes) << lockMs << writes << false;
         }
+        // A program that ends right after a click or a command.
+        QTest::addRow("1500 ms lock, 2 writes, the owner ends at once") << 1500 << 2 << true;
     }
 
     void writesWhileLockedAreKept()
     {
         QFETCH(int, lockMs);
         QFETCH(int, writes);
+        QFETCH(bool, ownerEnds);
         const quint32 id = AgTool::createAccount(QStringLiteral("twitter"), QStringLiteral("tw"));
         QVERIFY(id);
-        TwMeego::TwAccountMeego adapter;
-        QVERIFY(adapter.hasValidAccount());
+        QScopedPointer<TwMeego::TwAccountMeego> adapter(new TwMeego::TwAccountMeego);
+        QVERIFY(adapter->hasValidAccount());
 
         QProcess lock;
         lock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -73,9 +77,11 @@ private Q_SLOTS:
 
         // Spread over the lock's first 300 ms; "last" is true in the last write only.
         for (int n = 0; n < writes; ++n) {
-            adapter.setSettings({{QStringLiteral("k%1").arg(n), n % 2 == 0}, {QStringLiteral("last"), n == writes - 1}});
+            adapter->setSettings({{QStringLiteral("k%1").arg(n), n % 2 == 0}, {QStringLiteral("last"), n == writes - 1}});
             QTest::qWait(300 / writes);
         }
+        if (ownerEnds)
+            adapter.reset();
         QVERIFY(lock.waitForFinished(lockMs + 10000));
 
         // What a fresh process reads.

@@ -316,28 +316,35 @@ void TestControlPanelCli::clicksWriteTheirKeys_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<Writes>("writes");
+    QTest::addColumn<int>("lockMs");
 
     QTest::newRow("twitter-message-switch")
         << QStringList{"page", "TwitterNotifications", "--click", "tw-notif-msg"} << 0
-        << QStringList{"clicked tw-notif-msg: on -> off"} << Writes{{"tw:tw-notif-msg", "0"}};
+        << QStringList{"clicked tw-notif-msg: on -> off"} << Writes{{"tw:tw-notif-msg", "0"}} << 0;
     QTest::newRow("facebook-friend-requests-switch")
         << QStringList{"page", "FacebookNotifications", "--click", "fb-notif-friendreq"} << 0
-        << QStringList{"clicked fb-notif-friendreq: on -> off"} << Writes{{"fb:fb-notif-friendreq", "0"}};
+        << QStringList{"clicked fb-notif-friendreq: on -> off"} << Writes{{"fb:fb-notif-friendreq", "0"}} << 0;
     // Options anywhere on the line, their values after "=" or as the next word.
     QTest::newRow("facebook-general-switch-option-first")
         << QStringList{"page", "--click=fb-notif-general", "FacebookNotifications"} << 0
-        << QStringList{"clicked fb-notif-general: on -> off"} << Writes{{"fb:fb-notif-general", "0"}};
+        << QStringList{"clicked fb-notif-general: on -> off"} << Writes{{"fb:fb-notif-general", "0"}} << 0;
     QTest::newRow("events-feed-twitter-brief")
         << QStringList{"category", "qtn_home_events_settings_title", "--click", "TwitterEventsFeed"} << 0
-        << QStringList{"clicked TwitterEventsFeed: off -> on"} << Writes{{"tw:events", "1"}};
+        << QStringList{"clicked TwitterEventsFeed: off -> on"} << Writes{{"tw:events", "1"}} << 0;
     // Clicks go in order: the main switch off disables the others, so the second click is refused.
     QTest::newRow("facebook-main-then-messages")
         << QStringList{"page", "FacebookNotifications", "--click", "fb-notif_main", "--click", "fb-notif-msg"} << 3
-        << QStringList{"clicked fb-notif_main: on -> off"} << Writes{{"fb:fb-notif_main", "0"}};
+        << QStringList{"clicked fb-notif_main: on -> off"} << Writes{{"fb:fb-notif_main", "0"}} << 0;
     // Mentions off hides the mention-source buttons.
     QTest::newRow("twitter-mentions-then-source")
         << QStringList{"page", "TwitterNotifications", "--click", "tw-notif-mention", "--click", "tw-notif-anyone"}
-        << 3 << QStringList{"clicked tw-notif-mention: on -> off"} << Writes{{"tw:tw-notif-mention", "0"}};
+        << 3 << QStringList{"clicked tw-notif-mention: on -> off"} << Writes{{"tw:tw-notif-mention", "0"}} << 0;
+    // Another process holds the store's write lock: the second click's write waits for the first, and the
+    // program, ending right after, waits for both. (The rows above turned both switches off.)
+    QTest::newRow("twitter-two-switches-store-locked")
+        << QStringList{"page", "TwitterNotifications", "--click", "tw-notif-msg", "--click", "tw-notif-mention"} << 0
+        << QStringList{"clicked tw-notif-msg: off -> on", "clicked tw-notif-mention: off -> on"}
+        << Writes{{"tw:tw-notif-msg", "1"}, {"tw:tw-notif-mention", "1"}} << 1500;
 }
 
 void TestControlPanelCli::clicksWriteTheirKeys()
@@ -346,6 +353,7 @@ void TestControlPanelCli::clicksWriteTheirKeys()
     QFETCH(int, code);
     QFETCH(QStringList, lines);
     QFETCH(Writes, writes);
+    QFETCH(int, lockMs);
 
     const QString picture = artifact(QString::fromLatin1(QTest::currentDataTag()));
     QFile::remove(picture);
@@ -353,7 +361,17 @@ void TestControlPanelCli::clicksWriteTheirKeys()
     for (auto write = writes.cbegin(); write != writes.cend(); ++write)
         expected.insert(write.key(), write.value());
 
+    QProcess lock;
+    if (lockMs > 0) {
+        lock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        lock.start(QStringLiteral(STORELOCK),
+                   {qEnvironmentVariable("ACCOUNTS") + QStringLiteral("/accounts.db"), QString::number(lockMs)});
+        QVERIFY(lock.waitForReadyRead(10000));
+        QCOMPARE(lock.readAllStandardOutput(), QByteArray("locked\n"));
+    }
     const Outcome outcome = controlpanel(args + QStringList{QStringLiteral("--render"), picture});
+    if (lockMs > 0)
+        QVERIFY(lock.waitForFinished(lockMs + 10000));
     QCOMPARE(outcome.code, code);
     QStringList printed = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (code == 0) {
