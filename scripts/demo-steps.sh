@@ -46,6 +46,8 @@ expect_fb_serve() { expect_line "$fb_serve_log" "$1" serve; }
 
 twitter_id=$(ag-tool list-accounts | awk '$2 == "twitter" { print $1 }')
 facebook_id=$(ag-tool list-accounts | awk '$2 == "facebook" { print $1 }')
+# The sign-on identity the sandbox stored for the Twitter account, for a sign-in near the end.
+twitter_identity=$(ag-tool get-account "$twitter_id" uint:CredentialsId | awk '{ print $NF }')
 
 say "The sandbox has its own session bus and a fresh account store with two accounts:"
 run ag-tool list-accounts
@@ -387,6 +389,49 @@ say "Helper::openChatApplication opens the messaging inbox; the bus starts the s
 run socialctl chat 3
 wait_for_lines "$messaging_calls" 1
 run cat "$messaging_calls"
+
+printf '\n%sWhen something goes wrong%s\n' "$bold" "$plain"
+# The time in milliseconds, for how long a step took.
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+say "Another process (sqlite3) holds the store's write lock for 1.5 s while two switches of the Twitter page are
+   clicked, one after the other: the second write waits for the first instead of being lost, and both are stored:"
+store=${ACCOUNTS:-${XDG_CONFIG_HOME:-$HOME/.config}/libaccounts-glib}/accounts.db
+# The Twitter account the library takes: the one with the lowest id.
+first_twitter=$(ag-tool list-accounts | awk '$2 == "twitter" && (!id || $1 < id) { id = $1 } END { print id }')
+{ echo 'BEGIN EXCLUSIVE;'; sleep 1.5; echo 'COMMIT;'; } | sqlite3 "$store" &
+lock_pid=$!
+sleep 0.3
+started=$(now_ms)
+run_shell "controlpanel page TwitterNotifications --click tw-notif-msg --click tw-notif-mention --text | grep -A1 -i -e message -e mention"
+echo "     (the page ended after $(( $(now_ms) - started )) ms)"
+wait "$lock_pid"
+run ag-tool get-account "$first_twitter" bool:tw-notif-msg
+run ag-tool get-account "$first_twitter" bool:tw-notif-mention
+
+say "A store that is not a database is named as such, not taken for a store without accounts:"
+broken=$SOCIAL_SANDBOX/broken-store
+mkdir -p "$broken" && echo "not a database" > "$broken/accounts.db"
+run env ACCOUNTS="$broken" socialctl twitter status || true
+
+say "The sign-on daemon cannot be started (the bus no longer offers it, and the running one is stopped);
+   sign-in, bounded by 5 minutes, ends at once with that reason:"
+signon_service=$SOCIAL_SANDBOX/session-services/com.google.code.AccountsSSO.SingleSignOn.service
+reload_bus() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.ReloadConfig > /dev/null
+}
+mv "$signon_service" "$signon_service.off" && reload_bus
+signond_pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.GetConnectionUnixProcessID com.google.code.AccountsSSO.SingleSignOn 2>/dev/null \
+    | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p' || true)
+[ -z "$signond_pid" ] || { kill "$signond_pid"; while kill -0 "$signond_pid" 2>/dev/null; do sleep 0.05; done; }
+# The Twitter account signed in first has gone; the one socialctl takes now gets its identity.
+ag-tool update-account "$first_twitter" "uint:CredentialsId=$twitter_identity"
+started=$(now_ms)
+run socialctl twitter login || true
+echo "     (ended after $(( $(now_ms) - started )) ms)"
+mv "$signon_service.off" "$signon_service" && reload_bus
 
 say "The API reference, made by doxygen from the documentation comments of the three libraries; its classes:"
 reference=$build/docs/html

@@ -26,6 +26,8 @@ packages=(
     libglib2.0-dev
     # SQLite, for tests that reach into the account store's database
     libsqlite3-dev
+    # sqlite3, the demo's second process that holds the store's write lock
+    sqlite3
     # EXIF, for the picture metadata reader
     libexif-dev
     # the API reference (docs/)
