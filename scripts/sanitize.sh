@@ -7,10 +7,11 @@
 #
 # A memory error or a leak ends the program with a report; so does undefined
 # behaviour (it is built not to recover). Leaks that lie inside Qt, GLib,
-# libdbus and libaccounts-glib are suppressed (scripts/lsan.supp); only their
-# innermost frames count, so that a leak of ours made under Qt's event loop
-# is still one. signond's plug-in double is built without the sanitizers: it
-# is loaded into signond's plug-in process, which is not ours.
+# libdbus and libaccounts-glib are suppressed (scripts/lsan.supp); only the
+# frame that called the allocator counts, so that a leak of ours made under
+# Qt's or GLib's event loop is still one. signond's plug-in double is built
+# without the sanitizers: it is loaded into signond's plug-in process, which is
+# not ours.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-asan}
@@ -19,10 +20,14 @@ jobs=${JOBS:-2}
 "$root/scripts/deps.sh"
 
 # The sanitizers' settings for every program of ours the suite starts, also those a
-# bus or a script starts: they inherit the environment.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=0:check_initialization_order=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0:malloc_context_size=4
+# bus or a script starts: they inherit the environment. Leak reports name only the
+# frame that called the allocator (malloc_context_size=2), which is what the
+# suppressions are matched against. For whole stacks, run one test with an
+# LSAN_OPTIONS of your own (without these suppressions, which would then match
+# any stack that passes through Qt).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:check_initialization_order=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0:malloc_context_size=2}
 
 started=$SECONDS
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOCIAL_SANITIZE=ON -DSOCIAL_BUILD_DOCS=OFF >/dev/null
