@@ -243,6 +243,13 @@ for name in "${libraries[@]}"; do
     # proxies, the static account-store helper, the private parts of the
     # public classes, nor the Qt, accounts or sign-on classes the library uses.
     nm -DC --defined-only "$lib" | cut -d' ' -f3- | sort >"$work/$name.exports"
+    # Built with the sanitizers (scripts/sanitize.sh), a library whose code reaches a QObject's private
+    # part defines the type information of Qt's QObjectData, a class without a key function, as Qt does
+    # itself (UBSan's type checks need it): that is Qt's, not ours. And the sanitizers' data gives every
+    # library the linker's own markers, which are the same in every library.
+    if [[ ${SANITIZED:-} == 1 ]]; then
+        sed -i -E '/^(typeinfo (name )?for QObjectData|__bss_start|_edata|_end)$/d' "$work/$name.exports"
+    fi
     unexpected=()
     while IFS= read -r symbol; do
         base=$symbol
