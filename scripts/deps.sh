@@ -32,6 +32,9 @@ packages=(
     libexif-dev
     # the API reference (docs/)
     doxygen
+    # the fuzz targets (scripts/fuzz.sh): clang, libFuzzer and clang's sanitizer runtimes;
+    # scripts/sanitize.sh uses gcc's (libasan, libubsan: with g++)
+    clang libclang-rt-14-dev
     # the manual pages, from the programs' help (data/man/)
     help2man
     # the tests that read the manual pages and use socialctl's bash completion

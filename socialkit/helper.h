@@ -15,12 +15,13 @@ class SOCIALKIT_EXPORT Helper : public QObject
     Q_OBJECT
 
 public:
-    enum SERVICE {
+    // Both are int-based, so that any int a caller passes is a value of the type (one not listed does nothing).
+    enum SERVICE : int {
         FACEBOOK = 0, //!< provider "facebook", service type "IM"
         TWITTER = 1   //!< provider "twitter", service type "social"
     };
 
-    enum SETTINGS_VIEW {
+    enum SETTINGS_VIEW : int {
         EVENT_FEED_SETTINGS = 0,            //!< the events-feed settings category
         FACEBOOK_NOTIFICATION_SETTINGS = 1, //!< the Facebook notification applet's page
         EVENT_FEED_CATEGORY = 10            //!< the events-feed settings category, as 0

@@ -17,6 +17,16 @@
 #include <QScopedPointer>
 #include <QSignalSpy>
 
+// Under AddressSanitizer freed memory waits in a quarantine of up to 256 MB before it is reused, so a
+// process's size says nothing about its own growth there; LeakSanitizer checks the leaks instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define SOCIAL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOCIAL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 const EntryLibrary &library()
@@ -547,6 +557,11 @@ private Q_SLOTS:
         QCOMPARE(calls.errors, 10000 - CallBurst::goodCalls(1000, 10000));
         QTRY_COMPARE_WITH_TIMEOUT(countPrinted(), CallBurst::goodCalls(0, 11000), 30000);
         const qint64 after = residentKilobytes(server.pid());
+#ifdef SOCIAL_ADDRESS_SANITIZER
+        QVERIFY(server.stop());
+        QSKIP("the serving process's size under AddressSanitizer is its quarantine of freed memory; the burst "
+              "was answered and relayed, and LeakSanitizer checks the process for leaks as it ends");
+#endif
         qInfo("serving process RSS: %lld kB after the warm-up, %lld kB after 10000 more calls", before, after);
         QVERIFY(before > 0 && after > 0);
         QVERIFY2(after - before < 16 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(after - before)));

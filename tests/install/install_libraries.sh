@@ -243,9 +243,21 @@ for name in "${libraries[@]}"; do
     # proxies, the static account-store helper, the private parts of the
     # public classes, nor the Qt, accounts or sign-on classes the library uses.
     nm -DC --defined-only "$lib" | cut -d' ' -f3- | sort >"$work/$name.exports"
+    # Built with the sanitizers (scripts/sanitize.sh), a library whose code reaches a QObject's private
+    # part defines the type information of Qt's QObjectData, a class without a key function, as Qt does
+    # itself (UBSan's type checks need it): that is Qt's, not ours. And the sanitizers' data gives every
+    # library the linker's own markers, which are the same in every library.
+    if [[ ${SANITIZED:-} == 1 ]]; then
+        sed -i -E '/^(typeinfo (name )?for QObjectData|__bss_start|_edata|_end)$/d' "$work/$name.exports"
+    fi
     unexpected=()
     while IFS= read -r symbol; do
         base=$symbol
+        # AddressSanitizer marks each exported variable with an indicator of its own
+        # (scripts/sanitize.sh): it belongs to the variable it names.
+        if [[ $base =~ ^__odr_asan\.(.+)$ ]]; then
+            base=$(c++filt "${BASH_REMATCH[1]}")
+        fi
         if [[ $base =~ ^((vtable|VTT|typeinfo|typeinfo\ name)\ for\ |(non-)?virtual\ thunk\ to\ )(.*)$ ]]; then
             base=${BASH_REMATCH[4]}
         fi
@@ -295,7 +307,9 @@ int main()
                 ${macro}_VERSION_PATCH, ${macro}_VERSION);
 }
 EOF
-    if ! "$CXX" -std=c++17 -I"$prefix/$INSTALL_INCLUDEDIR/$name" "$unit.cpp" -o "$unit" >"$unit.log" 2>&1; then
+    # shellcheck disable=SC2086
+    if ! "$CXX" ${CXXFLAGS:-} ${LDFLAGS:-} -std=c++17 -I"$prefix/$INSTALL_INCLUDEDIR/$name" "$unit.cpp" -o "$unit" \
+         >"$unit.log" 2>&1; then
         cat "$unit.log" >&2
         fail "<${package}Version> does not compile"
         continue
@@ -383,7 +397,8 @@ pkgconfig_consumer() {
     # The linker finds the platform's libraries that libsocialkit needs
     # through libsocialkit's RUNPATH, as on a system where they are installed.
     # shellcheck disable=SC2086
-    quiet "$program-build" "$CXX" -std=c++17 -fPIC "$here/$project/main.cpp" -o "$work/$program" $flags
+    quiet "$program-build" "$CXX" ${CXXFLAGS:-} ${LDFLAGS:-} -std=c++17 -fPIC "$here/$project/main.cpp" \
+        -o "$work/$program" $flags
     run_consumer "$project" "$work/$program" "$@"
 }
 
