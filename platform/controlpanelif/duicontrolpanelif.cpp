@@ -9,6 +9,9 @@
 namespace {
 const char DefaultService[] = "com.brask.ControlPanel";
 const char ObjectPath[] = "/";
+// A control panel that takes its name and then answers nothing must not hold
+// the caller's thread for the bus's 25 s; the call reaches it all the same.
+constexpr int AnswerTimeoutMs = 1000;
 }
 
 DuiControlPanelIf::DuiControlPanelIf(const QString &service, QObject *parent)
@@ -17,6 +20,7 @@ DuiControlPanelIf::DuiControlPanelIf(const QString &service, QObject *parent)
       proxy(new ComBraskControlPanelIfInterface(this->service, QLatin1String(ObjectPath),
                                                 QDBusConnection::sessionBus(), this))
 {
+    proxy->setTimeout(AnswerTimeoutMs);
 }
 
 DuiControlPanelIf::~DuiControlPanelIf() = default;

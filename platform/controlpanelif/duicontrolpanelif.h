@@ -12,7 +12,8 @@ class ComBraskControlPanelIfInterface;
  * Opens pages of the platform's control panel, which serves
  * "com.brask.ControlPanel" at "/" on the session bus (interface
  * "com.brask.ControlPanelIf"). The bus starts the control panel when it is
- * not running and can be started.
+ * not running and can be started. Each call waits a second at most for the
+ * control panel's answer: false then, though the request has reached it.
  */
 class CONTROLPANELIF_EXPORT DuiControlPanelIf : public QObject
 {

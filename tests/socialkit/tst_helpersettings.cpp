@@ -6,10 +6,12 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <csignal>
@@ -134,6 +136,7 @@ private Q_SLOTS:
     void theBusStartsTheControlPanel();
     void eachView_data();
     void eachView();
+    void silentControlPanel();
     void cleanupTestCase();
 
 private:
@@ -219,6 +222,26 @@ void TestHelperSettings::eachView()
     QCOMPARE(monitor.calls(), expected);
     // The control panel opened what was asked for, and nothing else: the marker is no applet.
     QCOMPARE(hostOutput->newLines(expected.size(), 2000), expected);
+}
+
+// A control panel that owns its name but answers nothing (stopped) holds the
+// caller a second at most; the request reaches it all the same once it goes on.
+void TestHelperSettings::silentControlPanel()
+{
+    QVERIFY(controlPanelRunning());
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(ControlPanelName);
+    QVERIFY(pid.isValid());
+    QCOMPARE(::kill(pid_t(pid.value()), SIGSTOP), 0);
+    auto thaw = qScopeGuard([&] { ::kill(pid_t(pid.value()), SIGCONT); });
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Helper().openSettings(Helper::FACEBOOK_NOTIFICATION_SETTINGS);
+    QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+
+    thaw.dismiss();
+    QCOMPARE(::kill(pid_t(pid.value()), SIGCONT), 0);
+    QCOMPARE(hostOutput->newLines(1), QStringList{QStringLiteral("appletPage \"FacebookNotifications\"")});
 }
 
 void TestHelperSettings::cleanupTestCase()
