@@ -80,9 +80,10 @@ private Q_SLOTS:
             adapter->setSettings({{QStringLiteral("k%1").arg(n), n % 2 == 0}, {QStringLiteral("last"), n == writes - 1}});
             QTest::qWait(300 / writes);
         }
+        // An owner that ends waits for its writes, and so may have seen the lock's end already.
         if (ownerEnds)
             adapter.reset();
-        QVERIFY(lock.waitForFinished(lockMs + 10000));
+        QVERIFY(lock.state() == QProcess::NotRunning || lock.waitForFinished(lockMs + 10000));
 
         // What a fresh process reads.
         QTRY_COMPARE_WITH_TIMEOUT(AgTool::value(id, QStringLiteral("bool:last")), QStringLiteral("1"), 10000);

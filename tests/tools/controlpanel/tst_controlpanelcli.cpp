@@ -371,7 +371,7 @@ void TestControlPanelCli::clicksWriteTheirKeys()
     }
     const Outcome outcome = controlpanel(args + QStringList{QStringLiteral("--render"), picture});
     if (lockMs > 0)
-        QVERIFY(lock.waitForFinished(lockMs + 10000));
+        QVERIFY(lock.state() == QProcess::NotRunning || lock.waitForFinished(lockMs + 10000));
     QCOMPARE(outcome.code, code);
     QStringList printed = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (code == 0) {
