@@ -6,6 +6,7 @@
 
 #include "signondouble.h"
 #include "signonidentities.h"
+#include "residentmemory.h"
 #include "socialtest.h"
 
 #include <QDBusConnection>
@@ -13,9 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-
-#include <QFile>
-#include <QRegularExpression>
 
 #include <functional>
 #include <signal.h>
@@ -262,17 +260,6 @@ public:
     QStringList lines;
 };
 
-qint64 residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^VmRSS:\\s+(\\d+) kB$"), QRegularExpression::MultilineOption)
-            .match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
 quint32 createAccount(const QString &name)
 {
     const quint32 id = AgTool::createAccount(Provider, name, true);
@@ -381,10 +368,10 @@ private Q_SLOTS:
         const QString absent = QStringLiteral("never-written");
         QCOMPARE(adapter.getSettings({absent}), (QMap<QString, bool>{{absent, true}}));
 
-        const qint64 before = residentKilobytes();
+        const qint64 before = ResidentMemory::kilobytes();
         for (int n = 0; n < 50000; ++n)
             adapter.getSettings({absent});
-        const qint64 growth = residentKilobytes() - before;
+        const qint64 growth = ResidentMemory::kilobytes() - before;
         QVERIFY2(growth < 2048, qPrintable(QStringLiteral("grew by %1 kB").arg(growth)));
 
         AgTool::setValue(id, "bool:" + absent, QStringLiteral("0"));

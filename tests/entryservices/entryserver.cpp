@@ -7,7 +7,6 @@
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -160,15 +159,4 @@ QStringList uniqueNamesOf(qint64 pid)
         if (name.startsWith(QLatin1Char(':')) && bus->servicePid(name).value() == pid)
             names << name;
     return names;
-}
-
-qint64 residentKilobytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^VmRSS:\\s+(\\d+) kB$"), QRegularExpression::MultilineOption)
-            .match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }

@@ -74,7 +74,5 @@ ProgramRun dbusSend(const EntryRow &row, const QStringList &args, const QString 
 
 //! The unique names of process \a pid's connections to the session bus.
 QStringList uniqueNamesOf(qint64 pid);
-//! The resident set size of process \a pid in kB, or -1.
-qint64 residentKilobytes(qint64 pid);
 
 #endif

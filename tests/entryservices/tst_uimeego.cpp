@@ -5,6 +5,7 @@
 
 #include "entryserver.h"
 #include "entrytable.h"
+#include "residentmemory.h"
 #include "socialtest.h"
 
 #include <QDBusConnection>
@@ -549,14 +550,14 @@ private Q_SLOTS:
         // A call that failed (a timeout on a loaded machine) would otherwise show only as a missing line.
         QCOMPARE(calls.unexpected, 0);
         QTRY_COMPARE_WITH_TIMEOUT(countPrinted(), CallBurst::goodCalls(0, 1000), 30000);
-        const qint64 before = residentKilobytes(server.pid());
+        const qint64 before = ResidentMemory::kilobytes(server.pid());
 
         calls.run(1000, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(calls.done(), 120000);
         QCOMPARE(calls.unexpected, 0);
         QCOMPARE(calls.errors, 10000 - CallBurst::goodCalls(1000, 10000));
         QTRY_COMPARE_WITH_TIMEOUT(countPrinted(), CallBurst::goodCalls(0, 11000), 30000);
-        const qint64 after = residentKilobytes(server.pid());
+        const qint64 after = ResidentMemory::kilobytes(server.pid());
 #ifdef SOCIAL_ADDRESS_SANITIZER
         QVERIFY(server.stop());
         QSKIP("the serving process's size under AddressSanitizer is its quarantine of freed memory; the burst "
