@@ -1,8 +1,9 @@
 // Writes the account store refuses: its file is read-only. socialctl says the
 // change was not stored, and a page's or brief's switch goes back to the
 // stored position; another process still reads the old value. Root writes a
-// read-only file all the same, so as root the program runs itself again as
-// "nobody", in a sandbox of that user.
+// read-only file all the same, so as root the program runs itself again
+// without that right (CAP_DAC_OVERRIDE), still as root: a build in a folder
+// only root may enter stays in reach.
 
 #include "appletloader.h"
 #include "panelwindow.h"
@@ -22,12 +23,28 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopedPointer>
+#include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-const char DroppedVariable[] = "SOCIAL_TEST_DROPPED_TO_NOBODY";
+const char DroppedVariable[] = "SOCIAL_TEST_WITHOUT_OVERRIDE";
+
+// Whether this process may write a file whose mode forbids it, as root may.
+bool overridesFileModes()
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return false;
+    file.close();
+    QFile::setPermissions(file.fileName(), QFile::ReadOwner);
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_WRONLY);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
 
 struct Service
 {
@@ -73,8 +90,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (::geteuid() == 0)
-            QSKIP("root writes a read-only file all the same, and setpriv could not run this as nobody");
+        if (overridesFileModes())
+            QSKIP("this process writes read-only files all the same, and setpriv could not take that right away");
 
         for (const Service &each : {Twitter, Facebook}) {
             const quint32 id = AgTool::createAccount(each.provider, each.provider);
@@ -148,16 +165,18 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty(DroppedVariable)) {
+    // Root writes a read-only file all the same: the test runs again without
+    // the capabilities that let it, still as root, so the build stays in reach.
+    if (overridesFileModes() && qEnvironmentVariableIsEmpty(DroppedVariable)) {
         qputenv(DroppedVariable, "1");
-        QVector<char *> arguments = {const_cast<char *>("setpriv"), const_cast<char *>("--reuid=nobody"),
-                                     const_cast<char *>("--regid=nogroup"), const_cast<char *>("--clear-groups"),
+        QVector<char *> arguments = {const_cast<char *>("setpriv"),
+                                     const_cast<char *>("--bounding-set=-dac_override,-dac_read_search"),
                                      const_cast<char *>("--")};
         for (int n = 0; n < argc; ++n)
             arguments.append(argv[n]);
         arguments.append(nullptr);
         ::execvp("setpriv", arguments.data());
-        // No setpriv: run as root, and skip.
+        // No setpriv: the rows skip.
     }
     Sandbox sandbox;
     if (!sandbox.start()) {
