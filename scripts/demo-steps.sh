@@ -403,7 +403,7 @@ first_twitter=$(ag-tool list-accounts | awk '$2 == "twitter" && (!id || $1 < id)
 lock_pid=$!
 sleep 0.3
 started=$(now_ms)
-run_shell "controlpanel page TwitterNotifications --click tw-notif-msg --click tw-notif-mention --text | grep -A1 -i -e message -e mention"
+run_shell "controlpanel page TwitterNotifications --click tw-notif-msg --click tw-notif-mention --text | grep '^clicked'"
 echo "     (the page ended after $(( $(now_ms) - started )) ms)"
 wait "$lock_pid"
 run ag-tool get-account "$first_twitter" bool:tw-notif-msg
