@@ -268,6 +268,19 @@ quint32 createAccount(const QString &name)
     return id;
 }
 
+// An account whose stored sign-on identity the sign-in will use, with a
+// deadline far enough away that only a gone daemon can end the sign-in soon.
+bool createSigningInAccount()
+{
+    const quint32 id = createAccount(QStringLiteral("ann"));
+    const quint32 identity = storeIdentity();
+    if (!identity)
+        return false;
+    AgTool::setValue(id, QStringLiteral("uint:CredentialsId"), QString::number(identity));
+    qputenv(TimeoutVariable, "120000");
+    return true;
+}
+
 }
 
 class TestAccountAdapter : public QObject
@@ -454,11 +467,7 @@ private Q_SLOTS:
             QVERIFY2(failed.isEmpty(), qPrintable(failed));
             return;
         }
-        const quint32 id = createAccount(QStringLiteral("ann"));
-        const quint32 identity = storeIdentity();
-        QVERIFY(identity);
-        AgTool::setValue(id, QStringLiteral("uint:CredentialsId"), QString::number(identity));
-        qputenv(TimeoutVariable, "120000");
+        QVERIFY(createSigningInAccount());
         SignOnDouble::neverAnswer();
 
         Adapter adapter;
@@ -514,11 +523,7 @@ private Q_SLOTS:
             QVERIFY2(failed.isEmpty(), qPrintable(failed));
             return;
         }
-        const quint32 id = createAccount(QStringLiteral("ann"));
-        const quint32 identity = storeIdentity();
-        QVERIFY(identity);
-        AgTool::setValue(id, QStringLiteral("uint:CredentialsId"), QString::number(identity));
-        qputenv(TimeoutVariable, "120000");
+        QVERIFY(createSigningInAccount());
 
         Adapter adapter;
         SignalLog log(&adapter);
