@@ -126,6 +126,7 @@ public:
         next = from;
         end = from + count;
         answered = errors = unexpected = 0;
+        firstUnexpected.clear();
         pending = count;
         for (int i = 0; i < 32; ++i)
             send();
@@ -135,6 +136,8 @@ public:
     int answered = 0;
     int errors = 0;
     int unexpected = 0;
+    // What the first unexpected answer was, for the failure message.
+    QString firstUnexpected;
 
 private:
     QDBusMessage message(int i) const
@@ -159,12 +162,17 @@ private:
         auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message(i)), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, i, watcher] {
             ++answered;
+            bool expected = isGood(i);
             if (watcher->isError()) {
                 ++errors;
-                if (isGood(i) || watcher->error().type() != QDBusError::UnknownMethod)
-                    ++unexpected;
-            } else if (!isGood(i)) {
-                ++unexpected;
+                expected = !isGood(i) && watcher->error().type() == QDBusError::UnknownMethod;
+            }
+            if (!expected && ++unexpected == 1) {
+                firstUnexpected = QStringLiteral("call %1 (%2, %3): %4 %5")
+                                      .arg(i)
+                                      .arg(rows().at(i % rows().size()).method)
+                                      .arg(isGood(i) ? "good" : "bad argument")
+                                      .arg(watcher->error().name(), watcher->error().message());
             }
             watcher->deleteLater();
             send();
@@ -548,13 +556,13 @@ private Q_SLOTS:
         calls.run(0, 1000);
         QTRY_VERIFY_WITH_TIMEOUT(calls.done(), 60000);
         // A call that failed (a timeout on a loaded machine) would otherwise show only as a missing line.
-        QCOMPARE(calls.unexpected, 0);
+        QVERIFY2(calls.unexpected == 0, qPrintable(calls.firstUnexpected));
         QTRY_COMPARE_WITH_TIMEOUT(countPrinted(), CallBurst::goodCalls(0, 1000), 30000);
         const qint64 before = ResidentMemory::kilobytes(server.pid());
 
         calls.run(1000, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(calls.done(), 120000);
-        QCOMPARE(calls.unexpected, 0);
+        QVERIFY2(calls.unexpected == 0, qPrintable(calls.firstUnexpected));
         QCOMPARE(calls.errors, 10000 - CallBurst::goodCalls(1000, 10000));
         QTRY_COMPARE_WITH_TIMEOUT(countPrinted(), CallBurst::goodCalls(0, 11000), 30000);
         const qint64 after = ResidentMemory::kilobytes(server.pid());
