@@ -38,8 +38,7 @@ SignInRun::SignInRun(const char *timeoutVariable, QObject *owner, const Receiver
       owner(owner),
       responseSlot(ownerSlot(owner, receiver.response)),
       errorSlot(ownerSlot(owner, receiver.error)),
-      bound(boundFrom(timeoutVariable)),
-      daemon(signOnService(), QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForOwnerChange)
+      bound(boundFrom(timeoutVariable))
 {
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, this, &SignInRun::onDeadline);
@@ -71,6 +70,13 @@ void SignInRun::start()
     errorHeld = false;
     // The daemon is started on demand. A bus that cannot start it says so at
     // once, while libsignon-qt may leave the sign-in waiting for ever.
+    // Watched from the first sign-in on, not from construction: a program that only reads settings
+    // would otherwise open a bus connection for nothing.
+    if (daemon.watchedServices().isEmpty()) {
+        daemon.setConnection(QDBusConnection::sessionBus());
+        daemon.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+        daemon.addWatchedService(signOnService());
+    }
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     if (!bus) {
         QTimer::singleShot(0, this, [this, forAttempt = attempt] {
