@@ -91,6 +91,7 @@ void NfcHelperPrivate::onTargetDetected(QNearFieldTarget *target)
     outgoingSocket = new QLlcpSocket(this);
     connect(outgoingSocket, SIGNAL(connected()), this, SLOT(onConnect()));
     connect(outgoingSocket, SIGNAL(bytesWritten(qint64)), this, SLOT(onBytesWritten(qint64)));
+    connect(outgoingSocket, SIGNAL(error(QtMobility::QLlcpSocket::SocketError)), this, SLOT(onOutgoingError()));
     outgoingSocket->connectToService(target, serviceName);
 }
 
@@ -109,14 +110,16 @@ void NfcHelperPrivate::onConnect()
 void NfcHelperPrivate::onBytesWritten(qint64 bytes)
 {
     Q_UNUSED(bytes);
-    QLlcpSocket *socket = qobject_cast<QLlcpSocket *>(sender());
-    if (!socket)
-        return;
-    socket->disconnect(this);
-    socket->close();
-    socket->deleteLater();
-    if (socket == outgoingSocket)
-        outgoingSocket = nullptr;
+    if (QLlcpSocket *socket = qobject_cast<QLlcpSocket *>(sender()))
+        drop(socket);
+}
+
+void NfcHelperPrivate::onOutgoingError()
+{
+    // A peer that does not take our service, or went away: nothing more will come of this connection, and a
+    // phone touched often would otherwise gather one for every such contact.
+    if (QLlcpSocket *socket = qobject_cast<QLlcpSocket *>(sender()))
+        drop(socket);
 }
 
 void NfcHelperPrivate::onNewConnection()
@@ -155,7 +158,7 @@ void NfcHelperPrivate::onReadReady()
         else
             emit userIdReceived(decodeUserId(buffer, qBound<qint64>(0, read, MaxDatagram)));
     }
-    dropIncoming(socket);
+    drop(socket);
 }
 
 void NfcHelperPrivate::onIncomingError()
@@ -163,14 +166,16 @@ void NfcHelperPrivate::onIncomingError()
     QLlcpSocket *socket = qobject_cast<QLlcpSocket *>(sender());
     // A datagram that came before the end is still read by onReadReady().
     if (socket && !socket->hasPendingDatagrams())
-        dropIncoming(socket);
+        drop(socket);
 }
 
-void NfcHelperPrivate::dropIncoming(QLlcpSocket *socket)
+void NfcHelperPrivate::drop(QLlcpSocket *socket)
 {
     socket->disconnect(this);
     socket->close();
     socket->deleteLater();
     if (socket == incomingSocket)
         incomingSocket = nullptr;
+    if (socket == outgoingSocket)
+        outgoingSocket = nullptr;
 }

@@ -52,13 +52,14 @@ public Q_SLOTS:
 
 private Q_SLOTS:
     void onIncomingError();
+    void onOutgoingError();
 
 private:
     void initialise();
     //! Sends our id on the connections still being made, and waits until it has gone (FinishTimeoutMs at most).
     void finishOutgoing();
-    //! Closes an accepted connection and lets it go.
-    void dropIncoming(QLlcpSocket *socket);
+    //! Closes a connection, accepted or our own, and lets it go.
+    void drop(QLlcpSocket *socket);
 
     NfcHelper *owner;
     QString userId;
