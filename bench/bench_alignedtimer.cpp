@@ -36,6 +36,7 @@
 // No aligned timeout may come before its window's minimum (the check).
 
 #include "bench.h"
+#include "cstrings.h"
 #include "timing.h"
 
 #include <QFile>
@@ -184,13 +185,7 @@ Run runSide(const QString &side, const std::vector<Window> &windows, int seconds
     Bench::check(runtime.isValid(), QStringLiteral("cannot make a runtime directory in %1").arg(workDir));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    std::vector<QByteArray> environmentBytes;
-    for (const QString &entry : environment.toStringList())
-        environmentBytes.push_back(entry.toLocal8Bit());
-    std::vector<char *> envp;
-    for (QByteArray &entry : environmentBytes)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    const CStrings envp(environment.toStringList());
 
     std::vector<pid_t> pids;
     QStringList outputs;
@@ -200,13 +195,7 @@ Run runSide(const QString &side, const std::vector<Window> &windows, int seconds
         const auto first = windows.cbegin() + p * TimersPerProcess;
         const QStringList command = {QStringLiteral(ALIGNEDTIMER_CHILD), side,
                                      windowsArgument(first, first + TimersPerProcess), QString::number(seconds)};
-        std::vector<QByteArray> bytes;
-        for (const QString &arg : command)
-            bytes.push_back(QFile::encodeName(arg));
-        std::vector<char *> argv;
-        for (QByteArray &arg : bytes)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
+        const CStrings argv(command);
         outputs << QStringLiteral("%1/%2-%3.out").arg(workDir, side).arg(p);
         const QByteArray output = QFile::encodeName(outputs.last());
         posix_spawn_file_actions_t actions;
@@ -215,7 +204,7 @@ Run runSide(const QString &side, const std::vector<Window> &windows, int seconds
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.constData(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
         pid_t pid = 0;
-        const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        const int error = posix_spawn(&pid, argv.data()[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (error)
             failure = QStringLiteral("cannot start %1: %2").arg(command.first(), QString::fromLocal8Bit(std::strerror(error)));

@@ -18,6 +18,7 @@
 // the timing starts. ag-tool reading the same key is timed as a reference.
 
 #include "bench.h"
+#include "cstrings.h"
 #include "benchstore.h"
 #include "timing.h"
 
@@ -84,13 +85,7 @@ double rusageNs(const timeval &time)
 ProcessRun runProcess(const QStringList &command, const QByteArray &errorFile)
 {
     ProcessRun run;
-    std::vector<QByteArray> bytes;
-    for (const QString &arg : command)
-        bytes.push_back(QFile::encodeName(arg));
-    std::vector<char *> argv;
-    for (QByteArray &arg : bytes)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    const CStrings argv(command);
 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -106,7 +101,7 @@ ProcessRun runProcess(const QStringList &command, const QByteArray &errorFile)
 
     pid_t pid = 0;
     const auto start = Timing::Clock::now();
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&pid, argv.data()[0], &actions, nullptr, argv.data(), environ);
     ::close(fds[1]);
     if (!error) {
         char buffer[4096];
