@@ -68,15 +68,15 @@ void SignInRun::start()
     ++attempt;
     daemonSeen = false;
     errorHeld = false;
-    // The daemon is started on demand. A bus that cannot start it says so at
-    // once, while libsignon-qt may leave the sign-in waiting for ever.
-    // Watched from the first sign-in on, not from construction: a program that only reads settings
-    // would otherwise open a bus connection for nothing.
+    // Watched from the first sign-in on, not from construction: a program that
+    // only reads settings would otherwise open a bus connection for nothing.
     if (daemon.watchedServices().isEmpty()) {
         daemon.setConnection(QDBusConnection::sessionBus());
         daemon.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
         daemon.addWatchedService(signOnService());
     }
+    // The daemon is started on demand. A bus that cannot start it says so at
+    // once, while libsignon-qt may leave the sign-in waiting for ever.
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     if (!bus) {
         QTimer::singleShot(0, this, [this, forAttempt = attempt] {
