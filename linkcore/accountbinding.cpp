@@ -170,6 +170,12 @@ bool AccountBinding::stores(const QString &key) const
     held->selectService();
     if (held->contains(key))
         return true;
+    markAbsent(key);
+    return false;
+}
+
+void AccountBinding::markAbsent(const QString &key) const
+{
     absent.insert(key);
     // Whoever stores the key, this process or another, is reported here;
     // the store has applied it when the watch runs.
@@ -178,7 +184,6 @@ bool AccountBinding::stores(const QString &key) const
         connect(keyWatch, &Accounts::Watch::notify, this, [this, key] { absent.remove(key); });
         absenceWatches.insert(key, keyWatch);
     }
-    return false;
 }
 
 void AccountBinding::forgetAbsent()
@@ -205,8 +210,24 @@ QMap<QString, bool> AccountBinding::values(const QStringList &keys) const
     QMap<QString, bool> settings;
     if (!held)
         return settings;
-    for (const QString &key : keys)
-        settings.insert(key, stores(key) ? held->valueAsBool(key, true) : true);
+    // Whether the account stores a key lists all its keys: listed once for all of them.
+    QSet<QString> stored;
+    bool listed = false;
+    for (const QString &key : keys) {
+        bool found = false;
+        if (!absent.contains(key)) {
+            if (!listed) {
+                held->selectService();
+                const QStringList all = held->allKeys();
+                stored = QSet<QString>(all.cbegin(), all.cend());
+                listed = true;
+            }
+            found = stored.contains(key);
+            if (!found)
+                markAbsent(key);
+        }
+        settings.insert(key, found ? held->valueAsBool(key, true) : true);
+    }
     return settings;
 }
 

@@ -117,6 +117,8 @@ private:
     void onNotify(Accounts::AccountId id, const QString &key);
     //! Whether the held account stores \a key in global scope, absent keys remembered.
     bool stores(const QString &key) const;
+    //! Remembers that the held account does not store \a key, until a watch of it reports a change.
+    void markAbsent(const QString &key) const;
     void forgetAbsent();
 
     QString provider;
