@@ -29,7 +29,8 @@ bool EntryServer::launch()
         args.prepend(QStringLiteral("-v"));
         process.setProcessChannelMode(QProcess::MergedChannels);
     } else {
-        process.setStandardErrorFile(QProcess::nullDevice());
+        // Kept apart from the output, which the tests count line by line; read when something fails.
+        process.setStandardErrorFile(outputPath + QStringLiteral(".err"), QIODevice::Truncate);
     }
     process.setStandardOutputFile(outputPath, QIODevice::Truncate);
     process.start(QStringLiteral(SOCIALCTL), args);
@@ -126,6 +127,15 @@ bool EntryServer::stop()
     ::kill(pid_t(process.processId()), SIGTERM);
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
            && process.exitCode() == 0;
+}
+
+QString EntryServer::errorOutput(int size) const
+{
+    QFile file(outputPath + QStringLiteral(".err"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    file.seek(qMax<qint64>(0, file.size() - size));
+    return QString::fromUtf8(file.readAll());
 }
 
 qint64 EntryServer::pid() const

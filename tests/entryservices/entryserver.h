@@ -48,6 +48,9 @@ public:
      */
     QStringList linesUntilMarker(int marker);
 
+    //! What a quiet server (not verbose) wrote to its standard error, its last \a size characters at most.
+    QString errorOutput(int size = 4000) const;
+
     //! Ends it with SIGTERM; true if it exits normally with 0.
     bool stop();
 

@@ -551,18 +551,26 @@ private Q_SLOTS:
         int printed = 0;
         const auto countPrinted = [&] { return printed += server.skipLines(); };
         CallBurst calls;
+        // A call that failed (a timeout on a loaded machine) would otherwise show only as a missing line; the
+        // failure says which call, and what the server said meanwhile.
+        const auto failure = [&] {
+            return QStringLiteral("%1\nthe server %2; its standard error: %3")
+                .arg(calls.firstUnexpected,
+                     server.process.state() == QProcess::Running ? QStringLiteral("runs")
+                                                                   : QStringLiteral("has ended"),
+                     server.errorOutput());
+        };
 
         // A warm-up settles the allocator; then 10,000 calls in a burst.
         calls.run(0, 1000);
         QTRY_VERIFY_WITH_TIMEOUT(calls.done(), 60000);
-        // A call that failed (a timeout on a loaded machine) would otherwise show only as a missing line.
-        QVERIFY2(calls.unexpected == 0, qPrintable(calls.firstUnexpected));
+        QVERIFY2(calls.unexpected == 0, qPrintable(failure()));
         QTRY_COMPARE_WITH_TIMEOUT(countPrinted(), CallBurst::goodCalls(0, 1000), 30000);
         const qint64 before = ResidentMemory::kilobytes(server.pid());
 
         calls.run(1000, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(calls.done(), 120000);
-        QVERIFY2(calls.unexpected == 0, qPrintable(calls.firstUnexpected));
+        QVERIFY2(calls.unexpected == 0, qPrintable(failure()));
         QCOMPARE(calls.errors, 10000 - CallBurst::goodCalls(1000, 10000));
         QTRY_COMPARE_WITH_TIMEOUT(countPrinted(), CallBurst::goodCalls(0, 11000), 30000);
         const qint64 after = ResidentMemory::kilobytes(server.pid());
