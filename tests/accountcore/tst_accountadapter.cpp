@@ -218,10 +218,23 @@ QString runInFreshProcess()
     }
     const QString output = QString::fromLocal8Bit(child.readAll());
     // A row name that matched nothing would pass without a test.
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0
-        || !output.contains(QStringLiteral("PASS   : TestAccountAdapter::") + row))
-        return output;
-    return QString();
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+        && output.contains(QStringLiteral("PASS   : TestAccountAdapter::") + row))
+        return QString();
+    // The child's failure, not its whole log: a failure message is cut to about a kilobyte.
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    QStringList failures;
+    for (int n = 0; n < lines.size(); ++n) {
+        if (!lines.at(n).startsWith(QLatin1String("FAIL!")))
+            continue;
+        failures << lines.at(n);
+        while (n + 1 < lines.size() && lines.at(n + 1).startsWith(QLatin1String("   ")))
+            failures << lines.at(++n);
+    }
+    if (failures.isEmpty())
+        failures << QStringLiteral("exit status %1, code %2; the end of its output:").arg(child.exitStatus()).arg(child.exitCode())
+                 << output.right(600);
+    return QStringLiteral("in the child: ") + failures.join(QLatin1Char('\n'));
 }
 
 // The warnings of this process while it lives, e.g. the reason a sign-in ended.
