@@ -165,17 +165,22 @@ void AccountBinding::listen(const QStringList &keys)
 
 bool AccountBinding::stores(const QString &key) const
 {
-    if (absent.contains(key))
-        return false;
-    held->selectService();
-    if (held->contains(key))
-        return true;
-    markAbsent(key);
-    return false;
+    QSet<QString> keys;
+    return stores(key, &keys);
 }
 
-void AccountBinding::markAbsent(const QString &key) const
+bool AccountBinding::stores(const QString &key, QSet<QString> *keys) const
 {
+    if (absent.contains(key))
+        return false;
+    // Asking libaccounts-qt whether one key is stored lists them all: listed once for the reads of one call.
+    if (keys->isEmpty()) {
+        held->selectService();
+        const QStringList all = held->allKeys();
+        *keys = QSet<QString>(all.cbegin(), all.cend());
+    }
+    if (keys->contains(key))
+        return true;
     absent.insert(key);
     // Whoever stores the key, this process or another, is reported here;
     // the store has applied it when the watch runs.
@@ -184,6 +189,7 @@ void AccountBinding::markAbsent(const QString &key) const
         connect(keyWatch, &Accounts::Watch::notify, this, [this, key] { absent.remove(key); });
         absenceWatches.insert(key, keyWatch);
     }
+    return false;
 }
 
 void AccountBinding::forgetAbsent()
@@ -210,24 +216,9 @@ QMap<QString, bool> AccountBinding::values(const QStringList &keys) const
     QMap<QString, bool> settings;
     if (!held)
         return settings;
-    // Whether the account stores a key lists all its keys: listed once for all of them.
-    QSet<QString> stored;
-    bool listed = false;
-    for (const QString &key : keys) {
-        bool found = false;
-        if (!absent.contains(key)) {
-            if (!listed) {
-                held->selectService();
-                const QStringList all = held->allKeys();
-                stored = QSet<QString>(all.cbegin(), all.cend());
-                listed = true;
-            }
-            found = stored.contains(key);
-            if (!found)
-                markAbsent(key);
-        }
-        settings.insert(key, found ? held->valueAsBool(key, true) : true);
-    }
+    QSet<QString> listed;
+    for (const QString &key : keys)
+        settings.insert(key, stores(key, &listed) ? held->valueAsBool(key, true) : true);
     return settings;
 }
 

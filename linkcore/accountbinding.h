@@ -117,8 +117,8 @@ private:
     void onNotify(Accounts::AccountId id, const QString &key);
     //! Whether the held account stores \a key in global scope, absent keys remembered.
     bool stores(const QString &key) const;
-    //! Remembers that the held account does not store \a key, until a watch of it reports a change.
-    void markAbsent(const QString &key) const;
+    //! The same, \a keys holding the account's keys once listed (empty before), for several reads in a row.
+    bool stores(const QString &key, QSet<QString> *keys) const;
     void forgetAbsent();
 
     QString provider;
