@@ -243,7 +243,12 @@ bool NearFieldDevice::movePair(const QString &a, const QString &b, const QString
         }
     }
     for (int i = 0; i < 2; ++i) {
-        if (links[i].state() == QLocalSocket::ConnectedState && !answered(&links[i], names[i], timeoutMs, error))
+        if (links[i].state() != QLocalSocket::ConnectedState || answered(&links[i], names[i], timeoutMs, error))
+            continue;
+        // A phone that ends as soon as it has met its peer can be met through the other's link before
+        // our line reaches it, and end without answering: it has left the field, which nothing can
+        // move it in any more. One that hung up and is still there did not take the move.
+        if (links[i].state() == QLocalSocket::ConnectedState || !hasLeft(names[i], timeoutMs))
             return false;
     }
     for (int i = 0; i < 2; ++i) {
@@ -269,10 +274,19 @@ bool NearFieldDevice::answered(QLocalSocket *link, const QString &name, int time
     while (done && !link->canReadLine())
         done = link->waitForReadyRead(timeoutMs);
     done = done && link->readLine(8) == "ok\n";
-    link->disconnectFromServer();
+    if (done)
+        link->disconnectFromServer();
     if (!done && error)
         *error = QStringLiteral("device \"%1\" does not answer").arg(name);
     return done;
+}
+
+bool NearFieldDevice::hasLeft(const QString &name, int timeoutMs)
+{
+    // A device closes its server, which takes its socket away, before it lets go of its links.
+    QLocalSocket probe;
+    probe.connectToServer(socketPath(name));
+    return !probe.waitForConnected(timeoutMs);
 }
 
 bool NearFieldDevice::sendHeader(const QString &name, const QByteArray &line, int timeoutMs, QString *error)

@@ -73,8 +73,8 @@ public:
 
     /*!
      * Tells device \a a that \a b, and \a b that \a a, is "near", "touch"es or is "apart"; true once
-     * both have taken it in. Both have the word before either can act on it: a phone that ends its
-     * exchange as soon as it is done has still heard of the touch.
+     * both have taken it in, or one has left the field on the way (a phone that ends its exchange as
+     * soon as it is done may be met through the other's link, and end, before it reads the word).
      */
     static bool movePair(const QString &a, const QString &b, const QString &verb, int timeoutMs, QString *error);
 
@@ -95,6 +95,8 @@ private:
     static bool sendHeader(const QString &name, const QByteArray &line, int timeoutMs, QString *error);
     //! Connects \a link to device \a name; false and \a error if it is not there.
     static bool reach(QLocalSocket *link, const QString &name, int timeoutMs, QString *error);
+    //! True if device \a name is no longer in the field: nothing takes a connection at its socket.
+    static bool hasLeft(const QString &name, int timeoutMs);
     //! Writes \a line on \a link, to device \a name, and waits for its "ok"; false and \a error without one.
     static bool answered(QLocalSocket *link, const QString &name, int timeoutMs, QString *error);
 

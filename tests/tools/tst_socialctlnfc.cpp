@@ -1,5 +1,5 @@
-// "socialctl nfc": phones in processes of their own exchanging ids in the simulated near field, and the
-// field's folder, which another user must not be able to lay out for them.
+// "socialctl nfc": phones in processes of their own exchanging ids in the simulated near field, the touch
+// of a phone that leaves the field, and the field's folder, which another user must not be able to lay out.
 #include "nfcdrig.h"
 #include "socialtest.h"
 
@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -57,6 +59,46 @@ public:
     QByteArray out;
 };
 
+// A device in the field that answers what it is told, but for "touch", where it does as its way says.
+class ScriptedDevice : public QObject
+{
+    Q_OBJECT
+public:
+    enum Touched { Answers, Ends, HangsUp };
+
+    ScriptedDevice(const QString &path, Touched way) : way(way)
+    {
+        connect(&server, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket *link = server.nextPendingConnection()) {
+                link->setParent(this);
+                connect(link, &QLocalSocket::readyRead, this, [this, link] { onLine(link); });
+            }
+        });
+        server.listen(path);
+    }
+
+    bool listening() const { return server.isListening(); }
+
+private:
+    void onLine(QLocalSocket *link)
+    {
+        if (!link->canReadLine())
+            return;
+        if (!link->readLine().startsWith("touch ") || way == Answers) {
+            link->write("ok\n");
+            link->flush();
+            return;
+        }
+        // Ending closes the device's socket before its links, as a phone's process does.
+        if (way == Ends)
+            server.close();
+        link->abort();
+    }
+
+    QLocalServer server;
+    const Touched way;
+};
+
 int socialctl(const QStringList &args, QString *err = nullptr,
               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
@@ -93,9 +135,46 @@ private Q_SLOTS:
             QCOMPARE(bob.finish(), 0);
             QVERIFY2(alice.out.endsWith("received \"bob\"\n"), alice.out.constData());
             QVERIFY2(bob.out.endsWith("received \"alice\"\n"), bob.out.constData());
-            // Both heard of the touch before either ended.
+            // The touch is done, though a phone may have ended before it answered.
             QVERIFY2(touched == 0, qPrintable(err));
         }
+    }
+
+    void touchADeviceThatEnds_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("answers") << int(ScriptedDevice::Answers) << 0 << QString();
+        QTest::newRow("ends instead of answering") << int(ScriptedDevice::Ends) << 0 << QString();
+        QTest::newRow("hangs up and stays") << int(ScriptedDevice::HangsUp) << 3
+                                            << "socialctl: nfc touch: device \"b\" does not answer\n";
+    }
+
+    // A phone that ends once it has met its peer can end before it answers the touch that made them
+    // meet: it has left the field, and the touch is done; one that stays in the field and does not
+    // answer has not been touched.
+    void touchADeviceThatEnds()
+    {
+        QFETCH(int, way);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+
+        QTemporaryDir field;
+        QVERIFY(field.isValid());
+        ScriptedDevice a(field.filePath(QStringLiteral("a")), ScriptedDevice::Answers);
+        ScriptedDevice b(field.filePath(QStringLiteral("b")), ScriptedDevice::Touched(way));
+        QVERIFY(a.listening() && b.listening());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("NFC_FIELD_DIR"), field.path());
+
+        // The devices answer from this process's event loop.
+        QProcess touch;
+        touch.setProcessEnvironment(environment);
+        touch.start(QStringLiteral(SOCIALCTL), {"nfc", "touch", "a", "b"});
+        QTRY_VERIFY_WITH_TIMEOUT(touch.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(QString::fromUtf8(touch.readAllStandardError()), err);
+        QCOMPARE(touch.exitCode(), exitCode);
     }
 
     // The NFC daemon owns its name but answers nothing: the phone is in the field at once all the same
