@@ -545,7 +545,8 @@ private Q_SLOTS:
             login(adapter);
             QTRY_COMPARE_WITH_TIMEOUT(SignOnDouble::calls().size(), 2 * round - 1, 5000);
             QVERIFY(killSignOn());
-            QTRY_COMPARE_WITH_TIMEOUT(log.outcomes().size(), 2 * round - 1, 1000);
+            // How soon is signOnDaemonGone's to check; here the outcome has only to come before the next sign-in.
+            QTRY_COMPARE_WITH_TIMEOUT(log.outcomes().size(), 2 * round - 1, 5000);
 
             SignOnDouble::replyWith(GoodReply);
             login(adapter);
