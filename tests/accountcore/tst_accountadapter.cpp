@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <functional>
 #include <signal.h>
@@ -171,6 +172,17 @@ QDBusConnectionInterface *sessionBus()
     return QDBusConnection::sessionBus().interface();
 }
 
+// The last \a count lines the sign-on daemons of this sandbox wrote.
+QString signOnLogTail(int count)
+{
+    QFile file(Sandbox::instance()->signOnLogPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no log: %1)").arg(file.errorString());
+    const QStringList lines = QString::fromLocal8Bit(file.readAll()).trimmed().split(QLatin1Char('\n'));
+    const QString tail = lines.mid(qMax(0, lines.size() - count)).join(QLatin1Char('\n'));
+    return tail.isEmpty() ? QStringLiteral("(nothing: it logs only warnings and errors)") : tail;
+}
+
 // Where the sign-on daemon meets its clients: a file that a killed daemon leaves behind.
 QString signOnSocket()
 {
@@ -221,14 +233,15 @@ QString runInFreshProcess()
     if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
         && output.contains(QStringLiteral("PASS   : TestAccountAdapter::") + row))
         return QString();
-    // The child's failure, not its whole log: a failure message is cut to about a kilobyte.
+    // The child's failure, each from its FAIL! line to its location, not its whole log: a failure
+    // message is cut to about a kilobyte.
     const QStringList lines = output.split(QLatin1Char('\n'));
     QStringList failures;
     for (int n = 0; n < lines.size(); ++n) {
         if (!lines.at(n).startsWith(QLatin1String("FAIL!")))
             continue;
         failures << lines.at(n);
-        while (n + 1 < lines.size() && lines.at(n + 1).startsWith(QLatin1String("   ")))
+        while (n + 1 < lines.size() && !lines.at(n).startsWith(QLatin1String("   Loc:")))
             failures << lines.at(++n);
     }
     if (failures.isEmpty())
@@ -269,6 +282,11 @@ public:
             if (line.startsWith(QLatin1String("login")) || line == QLatin1String("logOutFailed"))
                 found << line;
         return found;
+    }
+    //! The changes reported of the listened key.
+    QStringList keyChanges() const
+    {
+        return lines.filter(QRegularExpression(QStringLiteral("^settingsChanged %1 ").arg(Key)));
     }
     QStringList lines;
 };
@@ -362,10 +380,11 @@ private Q_SLOTS:
         const quint32 other = NewerReplacesHeld ? first : second;
         QTRY_COMPARE_WITH_TIMEOUT(adapter.accountName(), QString(NewerReplacesHeld ? "second" : "first"), 5000);
 
+        // Only the key's changes count: the news of how the accounts were set up may still be arriving.
         log.lines.clear();
         AgTool::setValue(other, "bool:" + Key, QStringLiteral("0"));
         AgTool::setValue(held, "bool:" + Key, QStringLiteral("0"));
-        QTRY_COMPARE_WITH_TIMEOUT(log.lines, QStringList({"settingsChanged " + Key + " false"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(log.keyChanges(), QStringList({"settingsChanged " + Key + " false"}), 5000);
 
         // The held account goes and a new one is created: its keys are watched.
         AgTool::deleteAccount(held);
@@ -375,9 +394,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(adapter.hasValidAccount(), 5000);
         log.lines.clear();
         AgTool::setValue(third, "bool:" + Key, QStringLiteral("0"));
-        QTRY_COMPARE_WITH_TIMEOUT(log.lines, QStringList({"settingsChanged " + Key + " false"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(log.keyChanges(), QStringList({"settingsChanged " + Key + " false"}), 5000);
         QTest::qWait(200);
-        QCOMPARE(log.lines.size(), 1);
+        QCOMPARE(log.keyChanges().size(), 1);
     }
 
     // libaccounts-glib keeps memory for every read of a key the account does
@@ -550,7 +569,16 @@ private Q_SLOTS:
 
             SignOnDouble::replyWith(GoodReply);
             login(adapter);
-            QTRY_COMPARE_WITH_TIMEOUT(log.outcomes().size(), 2 * round, 5000);
+            // Seen once in CI and not reproduced: no outcome in five seconds. The failure says what the adapter
+            // and the plug-in saw, and what the daemon logged.
+            QVERIFY2(QTest::qWaitFor([&] { return log.outcomes().size() >= 2 * round; }, 5000),
+                     qPrintable(QStringLiteral("round %1: the sign-in after the crash has no outcome (signals: %2; "
+                                               "the plug-in had %3 calls); the sign-on daemon's log ends:\n%4")
+                                    .arg(round)
+                                    .arg(log.lines.join(QStringLiteral(", ")))
+                                    .arg(SignOnDouble::calls().size())
+                                    .arg(signOnLogTail(40))));
+            QCOMPARE(log.outcomes().size(), 2 * round);
             const QString last = log.outcomes().last();
             QVERIFY2(!last.startsWith(QLatin1String("loginError")) && last != QLatin1String("loginResponse false"),
                      qPrintable(last));
