@@ -4,6 +4,7 @@
 // on, and that a sign-in torn down mid-flight ends in exactly one outcome,
 // soon after the sign-on daemon is known to be gone.
 
+#include "filetail.h"
 #include "signondouble.h"
 #include "signonidentities.h"
 #include "residentmemory.h"
@@ -170,17 +171,6 @@ const QString SignOnBusName = QStringLiteral("com.google.code.AccountsSSO.Single
 QDBusConnectionInterface *sessionBus()
 {
     return QDBusConnection::sessionBus().interface();
-}
-
-// The last \a count lines the sign-on daemons of this sandbox wrote.
-QString signOnLogTail(int count)
-{
-    QFile file(Sandbox::instance()->signOnLogPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("(no log: %1)").arg(file.errorString());
-    const QStringList lines = QString::fromLocal8Bit(file.readAll()).trimmed().split(QLatin1Char('\n'));
-    const QString tail = lines.mid(qMax(0, lines.size() - count)).join(QLatin1Char('\n'));
-    return tail.isEmpty() ? QStringLiteral("(nothing: it logs only warnings and errors)") : tail;
 }
 
 // Where the sign-on daemon meets its clients: a file that a killed daemon leaves behind.
@@ -573,11 +563,11 @@ private Q_SLOTS:
             // and the plug-in saw, and what the daemon logged.
             QVERIFY2(QTest::qWaitFor([&] { return log.outcomes().size() >= 2 * round; }, 5000),
                      qPrintable(QStringLiteral("round %1: the sign-in after the crash has no outcome (signals: %2; "
-                                               "the plug-in had %3 calls); the sign-on daemon's log ends:\n%4")
+                                               "the plug-in had %3 calls); the sign-on daemon's log (warnings and errors) ends:\n%4")
                                     .arg(round)
                                     .arg(log.lines.join(QStringLiteral(", ")))
                                     .arg(SignOnDouble::calls().size())
-                                    .arg(signOnLogTail(40))));
+                                    .arg(FileTail::read(Sandbox::instance()->signOnLogPath(), 600))));
             QCOMPARE(log.outcomes().size(), 2 * round);
             const QString last = log.outcomes().last();
             QVERIFY2(!last.startsWith(QLatin1String("loginError")) && last != QLatin1String("loginResponse false"),

@@ -1,6 +1,7 @@
 #include "entryserver.h"
 
 #include "entrytable.h"
+#include "filetail.h"
 #include "sandbox.h"
 
 #include <QDBusConnection>
@@ -131,11 +132,7 @@ bool EntryServer::stop()
 
 QString EntryServer::errorOutput(int size) const
 {
-    QFile file(outputPath + QStringLiteral(".err"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    file.seek(qMax<qint64>(0, file.size() - size));
-    return QString::fromUtf8(file.readAll());
+    return FileTail::read(outputPath + QStringLiteral(".err"), size);
 }
 
 qint64 EntryServer::pid() const
