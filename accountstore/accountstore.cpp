@@ -8,6 +8,8 @@
 #include <QScopedPointer>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,17 @@ QSet<QString> listedTypes;
 // Managers that could not open the store, and how the last one made fared.
 QSet<Accounts::Manager *> failedManagers;
 enum { NoneMade, LastOpened, LastFailed } lastMade = NoneMade;
+
+// A connection of our own that asks for the write lock without waiting. Kept
+// open for the life of the process: SQLite shares one file's locks among the
+// connections of a process, but a store that moved (another ACCOUNTS) gets a
+// connection of its own.
+struct LockProbe
+{
+    QByteArray path;
+    sqlite3 *db = nullptr;
+};
+LockProbe probe;
 
 }
 
@@ -85,6 +98,32 @@ void AccountStore::ManagerDeleter::cleanup(Accounts::Manager *manager)
 bool AccountStore::isProtected()
 {
     return lockFd >= 0;
+}
+
+bool AccountStore::isWriteLocked()
+{
+    const QByteArray path = QFile::encodeName(databasePath());
+    if (probe.path != path || !probe.db) {
+        // Opening a FIFO or a device put at the store's path could block.
+        struct stat status = {};
+        if (::stat(path.constData(), &status) < 0 || !S_ISREG(status.st_mode))
+            return false;
+        if (probe.db)
+            sqlite3_close_v2(probe.db);
+        probe.db = nullptr;
+        probe.path = path;
+        if (sqlite3_open_v2(path.constData(), &probe.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            sqlite3_close_v2(probe.db);
+            probe.db = nullptr;
+            return false;
+        }
+        sqlite3_busy_timeout(probe.db, 0);
+    }
+    const int result = sqlite3_exec(probe.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK)
+        sqlite3_exec(probe.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return result == SQLITE_BUSY || result == SQLITE_LOCKED;
 }
 
 void AccountStore::protect()

@@ -50,6 +50,16 @@ public:
     //! True once this process holds the protecting lock.
     static bool isProtected();
 
+    /*!
+     * Whether another connection holds the store's write lock right now.
+     * libaccounts-glib waits for a locked store by spinning on the CPU (an
+     * asynchronous commit) or by sleeping on the caller's thread (a blocking
+     * one); asked first, a writer can wait in its event loop instead. Asked
+     * without waiting; false when the store cannot be asked at all (the
+     * commit then says why).
+     */
+    static bool isWriteLocked();
+
 private:
     static void protect();
 };

@@ -77,8 +77,10 @@ AccountBinding::AccountBinding(const QString &provider, const QString &serviceTy
     forward(manager, &Accounts::Manager::accountCreated, owner, receiver.created);
     forward(manager, &Accounts::Manager::accountUpdated, owner, receiver.updated);
     connect(manager, &Accounts::Manager::accountUpdated, this, [this](Accounts::AccountId id) {
-        if (holds(id))
+        if (holds(id)) {
             absent.clear();
+            present.clear();
+        }
     });
 }
 
@@ -90,7 +92,8 @@ AccountBinding::~AccountBinding()
     QCoreApplication::removePostedEvents(owner, QEvent::MetaCall);
     settingSlot = QMetaMethod();
     commits.disconnect(this);
-    commits.finish();
+    // Before the manager goes: the account belongs to it.
+    commits.flush(AccountCommit::FinishBoundMs, false);
     // The account and its watches belong to the manager and go with it.
     AccountStore::ManagerDeleter::cleanup(manager);
 }
@@ -173,11 +176,16 @@ bool AccountBinding::stores(const QString &key, QSet<QString> *keys) const
 {
     if (absent.contains(key))
         return false;
-    // Asking libaccounts-qt whether one key is stored lists them all: listed once for the reads of one call.
+    if (present.contains(key))
+        return true;
+    // Asking libaccounts-qt whether one key is stored lists them all, and
+    // libaccounts-glib leaks a little on every listing: listed once for the
+    // reads of one call, and the keys found are remembered.
     if (keys->isEmpty()) {
         held->selectService();
         const QStringList all = held->allKeys();
         *keys = QSet<QString>(all.cbegin(), all.cend());
+        present.unite(*keys);
     }
     if (keys->contains(key))
         return true;
@@ -194,6 +202,7 @@ bool AccountBinding::stores(const QString &key, QSet<QString> *keys) const
 
 void AccountBinding::forgetAbsent()
 {
+    present.clear();
     absent.clear();
     qDeleteAll(absenceWatches);
     absenceWatches.clear();
@@ -235,6 +244,11 @@ bool AccountBinding::write(const QMap<QString, bool> &settings)
     };
     commits.write(settings.keys(), change, true);
     return true;
+}
+
+bool AccountBinding::waitForStored(int msecs)
+{
+    return commits.flush(msecs);
 }
 
 bool AccountBinding::serviceEnabled(Accounts::Account *account, const QString &serviceType, bool *found)

@@ -33,14 +33,16 @@ class Watch;
  * held account goes or another replaces it, the watches move to the new one,
  * and a change of an account no longer held reports nothing.
  *
- * Keys found absent are remembered until they may have come (a watch of the
- * key reports it, the account is updated, held anew or written here):
- * libaccounts-glib keeps some memory for every read of an absent key, which
- * the adapters' readers would otherwise grow without end.
+ * Whether a key is stored is remembered: keys found absent until they may
+ * have come (a watch of the key reports it, the account is updated, held
+ * anew or written here), keys found stored until the account is updated or
+ * held anew. libaccounts-glib keeps some memory for every read of an absent
+ * key and for every listing of the keys, which the adapters' readers would
+ * otherwise grow without end.
  *
- * Every change is committed through an AccountCommit: a write made while the
- * store is busy follows the one under way, and a setting the store refused
- * is reported with notStored(), its stored value then read as before.
+ * Every change is committed through an AccountCommit: a write made while a
+ * peer holds the store's lock waits for it, and a setting that was not
+ * stored is reported with notStored(), its stored value then read as before.
  */
 class AccountBinding : public QObject
 {
@@ -91,6 +93,8 @@ public:
     bool write(const QMap<QString, bool> &settings);
     //! Watches \a keys from now on, on the held account and on any account held later.
     void listen(const QStringList &keys);
+    //! AccountCommit::flush(): true when every change since the last wait was stored.
+    bool waitForStored(int msecs);
 
     /*!
      * The enabled flag of \a account's first service of \a serviceType, read
@@ -129,6 +133,7 @@ private:
     Accounts::Account *held = nullptr;
     QSet<QString> listened;
     QMap<QString, Accounts::Watch *> watches;
+    mutable QSet<QString> present;
     mutable QSet<QString> absent;
     mutable QMap<QString, Accounts::Watch *> absenceWatches;
     AccountCommit commits;

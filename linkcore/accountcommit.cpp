@@ -4,49 +4,37 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
+#include <QDeadlineTimer>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 
 namespace {
 
-// A store that waits for a lock spins inside libaccounts-glib until it gets
-// it; a lock reported as an error is tried again this often, backing off.
-constexpr int Retries = 8;
-constexpr int FirstRetryMs = 200;
-constexpr int LongestRetryMs = 3200;
+// While a peer holds the store's lock the writer asks again this often,
+// backing off: a lock usually lasts a commit's moment, sometimes seconds.
+constexpr int FirstRetryMs = 10;
+constexpr int LongestRetryMs = 250;
 
-// How long the end of an owner, or of the program, waits for the changes
-// still on their way (libaccounts-glib itself waits for a locked store for
-// several seconds).
-constexpr int FinishBoundMs = 10000;
-
-// Commits with changes on their way. A program may end without deleting the
-// adapters (the factories live as long as the process): the application's
-// end waits for them instead, while its event loop can still run.
-QSet<AccountCommit *> &unsettled()
+// Every commit of the process, for QCoreApplication's end: a program that
+// neither ran its event loop to its end nor flushed still gets its changes
+// tried, quietly (its receivers may be gone by then).
+QSet<AccountCommit *> &liveCommits()
 {
     static QSet<AccountCommit *> commits;
     return commits;
 }
 
-void finishUnsettled()
+void flushLiveCommits()
 {
-    const QSet<AccountCommit *> commits = unsettled();
-    for (AccountCommit *commit : commits) {
-        if (unsettled().contains(commit))
-            commit->finish();
-    }
+    const QSet<AccountCommit *> commits = liveCommits();
+    for (AccountCommit *commit : commits)
+        commit->flush(AccountCommit::FinishBoundMs, false);
 }
 
-bool isLock(const Accounts::Error &error)
+int nextBackoff(int backoffMs)
 {
-    if (error.type() == Accounts::Error::DatabaseLocked)
-        return true;
-    const QString message = error.message();
-    return message.contains(QLatin1String("locked"), Qt::CaseInsensitive)
-        || message.contains(QLatin1String("busy"), Qt::CaseInsensitive)
-        || message.contains(QLatin1String("in progress"), Qt::CaseInsensitive);
+    return qMin(qMax(backoffMs * 2, FirstRetryMs), LongestRetryMs);
 }
 
 }
@@ -54,163 +42,123 @@ bool isLock(const Accounts::Error &error)
 AccountCommit::AccountCommit(QObject *parent) : QObject(parent), retry(new QTimer(this))
 {
     retry->setSingleShot(true);
-    connect(retry, &QTimer::timeout, this, &AccountCommit::commit);
+    connect(retry, &QTimer::timeout, this, &AccountCommit::tryCommit);
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        // The event loop has ended but the program still runs: receivers
+        // can still be told what was not stored.
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { flush(FinishBoundMs); });
+    }
+    if (liveCommits().isEmpty())
+        qAddPostRoutine(flushLiveCommits);
+    liveCommits().insert(this);
 }
 
 AccountCommit::~AccountCommit()
 {
-    unsettled().remove(this);
-    const QStringList unsure = keysOf(flying + waiting, false);
-    if (!unsure.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("AccountCommit: %1 may not be stored in %2: the store was busy "
-                                               "when the program ended")
-                                    .arg(unsure.join(QLatin1String(", ")), AccountStore::databasePath());
-    }
+    liveCommits().remove(this);
+    if (liveCommits().isEmpty())
+        qRemovePostRoutine(flushLiveCommits);
+    flush(FinishBoundMs, false);
 }
 
 void AccountCommit::setAccount(Accounts::Account *next)
 {
     if (next == account)
         return;
-    if (account)
-        disconnect(account, nullptr, this, nullptr);
-    for (const QPointer<Accounts::Watch> &watch : qAsConst(watches))
-        delete watch.data();
-    watches.clear();
-    waiting.clear();
-    flying.clear();
-    answers.clear();
-    retries = 0;
-    retry->stop();
-
+    if (!waiting.isEmpty())
+        drop(QStringLiteral("the account was replaced before the store was free"));
     account = next;
-    if (!account)
-        return;
-    connect(account, &Accounts::Account::synced, this, [this] { onAnswer(Accounts::Error()); });
-    connect(account, &Accounts::Account::error, this, &AccountCommit::onAnswer);
-    // A commit that gets the store at once reports its changes from inside
-    // sync(); one that waits for a lock reports them later.
-    connect(account, &Accounts::Account::enabledChanged, this, &AccountCommit::onCommitted);
-    connect(account, &Accounts::Account::displayNameChanged, this, &AccountCommit::onCommitted);
-    connect(account, &Accounts::Account::removed, this, &AccountCommit::onCommitted);
 }
 
 void AccountCommit::write(const QStringList &keys, const Change &change, bool settings)
 {
     if (!account)
         return;
-    if (settings)
-        watchCommit(keys);
     waiting.append({keys, change, settings});
-    if (unsettled().isEmpty())
-        qAddPostRoutine(finishUnsettled);
-    unsettled().insert(this);
-    // While a commit is under way (or waits to be tried again) libaccounts
-    // would refuse another: this one follows when it has ended.
-    if (flying.isEmpty())
-        commit();
+    // Changes made while others wait for the lock follow them.
+    if (!retry->isActive())
+        tryCommit();
 }
 
-void AccountCommit::watchCommit(const QStringList &keys)
+bool AccountCommit::isPending() const
 {
-    account->selectService();
-    for (const QString &key : keys) {
-        if (watches.value(key))
-            continue;
-        Accounts::Watch *watch = account->watchKey(key);
-        connect(watch, &Accounts::Watch::notify, this, &AccountCommit::onCommitted);
-        watches.insert(key, watch);
+    return !waiting.isEmpty();
+}
+
+void AccountCommit::tryCommit()
+{
+    if (waiting.isEmpty())
+        return;
+    if (account && AccountStore::isWriteLocked()) {
+        backoffMs = nextBackoff(backoffMs);
+        retry->start(backoffMs);
+        return;
     }
+    backoffMs = 0;
+    commitWaiting();
 }
 
-void AccountCommit::finish()
+bool AccountCommit::flush(int msecs, bool report)
 {
-    if (!account || (flying.isEmpty() && waiting.isEmpty()) || !QCoreApplication::instance())
-        return;
-    QEventLoop loop;
-    connect(this, &AccountCommit::settled, &loop, &QEventLoop::quit);
-    QTimer::singleShot(FinishBoundMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    const QSignalBlocker quiet(report ? nullptr : this);
+    retry->stop();
+    const QDeadlineTimer deadline(msecs);
+    int backoff = 0;
+    while (!waiting.isEmpty()) {
+        if (!account || !AccountStore::isWriteLocked()) {
+            commitWaiting();
+            break;
+        }
+        if (deadline.hasExpired()) {
+            drop(QStringLiteral("the store stayed locked by another process for %1 s").arg(msecs / 1000.0));
+            break;
+        }
+        // No event loop here: the caller is ending, or asked to wait.
+        backoff = nextBackoff(backoff);
+        QThread::msleep(qMin<qint64>(backoff, qMax<qint64>(deadline.remainingTime(), 1)));
+    }
+    const bool stored = !lost;
+    lost = false;
+    return stored;
 }
 
-void AccountCommit::commit()
+void AccountCommit::commitWaiting()
 {
-    if (!account)
+    if (!account) {
+        drop(QStringLiteral("the account is gone"));
         return;
-    // A commit tried again goes with what has waited since, and before it.
-    flying += waiting;
+    }
+    const QList<Batch> batches = waiting;
     waiting.clear();
-    if (flying.isEmpty()) {
-        settle();
-        return;
-    }
-    for (const Batch &batch : qAsConst(flying))
+    for (const Batch &batch : batches)
         batch.change(account);
     account->selectService();
-
-    committing = true;
-    committedNow = false;
-    account->sync();
-    committing = false;
-    answers.append(!committedNow);
-    if (committedNow) {
-        flying.clear();
-        retries = 0;
-        if (waiting.isEmpty())
-            settle();
-    }
-}
-
-void AccountCommit::settle()
-{
-    unsettled().remove(this);
-    Q_EMIT settled();
-}
-
-void AccountCommit::commitLater()
-{
-    // libaccounts-glib still counts its store as under way while it reports
-    // the end: a commit from inside the report would be refused.
-    QMetaObject::invokeMethod(this, &AccountCommit::commit, Qt::QueuedConnection);
-}
-
-void AccountCommit::onCommitted()
-{
-    // Changes reported while no commit of ours runs are another process's.
-    if (committing)
-        committedNow = true;
-}
-
-void AccountCommit::onAnswer(const Accounts::Error &error)
-{
-    if (answers.isEmpty() || !answers.takeFirst())
+    // Blocking: its result is this commit's own answer. It sleeps, not
+    // spins, should a peer take the lock in the moment since it was asked.
+    if (account->syncAndBlock())
         return;
-    if (error.type() != Accounts::Error::NoError) {
-        onFailure(error);
-        return;
-    }
-    flying.clear();
-    retries = 0;
-    commitLater();
-}
-
-void AccountCommit::onFailure(const Accounts::Error &error)
-{
-    if (isLock(error) && retries < Retries) {
-        retry->start(qMin(FirstRetryMs << retries, LongestRetryMs));
-        ++retries;
-        return;
-    }
-    qWarning().noquote() << QStringLiteral("AccountCommit: the account store %1 did not store %2: %3")
-                                .arg(AccountStore::databasePath(), keysOf(flying, false).join(QLatin1String(", ")),
-                                     error.message());
-    const QStringList settings = keysOf(flying, true);
-    flying.clear();
-    retries = 0;
+    lost = true;
+    qWarning().noquote() << QStringLiteral("AccountCommit: the account store %1 refused %2")
+                                .arg(AccountStore::databasePath(), keysOf(batches, false).join(QLatin1String(", ")));
+    const QStringList settings = keysOf(batches, true);
     if (!settings.isEmpty())
         Q_EMIT failed(settings);
-    // What waited is tried on its own: it may not share the failure's cause.
-    commitLater();
+}
+
+void AccountCommit::drop(const QString &why)
+{
+    const QList<Batch> batches = waiting;
+    waiting.clear();
+    retry->stop();
+    if (batches.isEmpty())
+        return;
+    lost = true;
+    qWarning().noquote() << QStringLiteral("AccountCommit: %1 not stored in %2: %3")
+                                .arg(keysOf(batches, false).join(QLatin1String(", ")), AccountStore::databasePath(),
+                                     why);
+    const QStringList settings = keysOf(batches, true);
+    if (!settings.isEmpty())
+        Q_EMIT failed(settings);
 }
 
 QStringList AccountCommit::keysOf(const QList<Batch> &batches, bool settingsOnly) const

@@ -4,7 +4,6 @@
 #include <Accounts/Account>
 
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -13,57 +12,67 @@
 
 class QTimer;
 
-namespace Accounts {
-class Watch;
-}
-
 /*!
- * The changes of one account on their way into the store, one commit at a
- * time.
+ * The changes of one account on their way into the store, with the store's
+ * own answer to each.
  *
- * libaccounts-glib refuses a store while the previous one of the account
- * waits for a database another process has locked ("called again before
- * completion"), and the refused change is never written. Here a change made
- * while a commit is under way waits, and all that waited are committed
- * together, in the order they were made, once it has ended. A commit that
- * failed for a lock is tried again; one that cannot succeed (a read-only,
- * damaged or full store) is logged with the store's path and its keys and
- * reported with failed().
+ * A change is committed at once when no other process holds the store's
+ * write lock, with a blocking commit whose result is this commit's answer
+ * and no one else's. While a peer holds the lock the changes wait, and
+ * the writer sleeps: it asks again from the event loop, backing off, and
+ * all that waited go together, in the order they were made, once the lock
+ * is free. libaccounts-glib would otherwise spin on a core for as long as
+ * the lock is held.
+ *
+ * Every change ends in one of two ways: stored, or reported as not stored
+ * (a warning naming the store and what was lost; failed() for the global
+ * settings among it). A change not yet tried is never half-made: the
+ * account is changed only just before its commit, so withdrawing one that
+ * waits means it is never stored later.
+ *
+ * The changes still waiting are committed, for a bounded time, where the
+ * program still runs: flush() for a program that asks, the application's
+ * aboutToQuit(), the owner's end; a program that did none of these gets a
+ * quiet last try when QCoreApplication goes, which emits nothing. No event
+ * loop runs in any of them.
  */
 class AccountCommit : public QObject
 {
     Q_OBJECT
 
 public:
-    //! One change of the account, made on it just before a commit.
+    //! One change of the account, made on it just before its commit.
     using Change = std::function<void(Accounts::Account *)>;
 
+    //! How long the end of an owner, or of the program, waits for a locked store.
+    static constexpr int FinishBoundMs = 10000;
+
     explicit AccountCommit(QObject *parent = nullptr);
-    //! Logs the changes still on their way, which end with the program.
+    //! Commits what still waits, for FinishBoundMs at most, and names what could not be.
     ~AccountCommit() override;
 
-    //! Commits to \a account from now on; what waited for another account is dropped.
+    //! Commits to \a account from now on; what waited for another account is reported as not stored.
     void setAccount(Accounts::Account *account);
     /*!
-     * Makes \a change and commits it, now or after the commit under way.
+     * Makes \a change and commits it, now or once the store's lock is free.
      * \a keys name what it changes, for the log; with \a settings they are
      * global boolean settings, reported by failed() if not stored.
      */
     void write(const QStringList &keys, const Change &change, bool settings);
     /*!
-     * Waits, running the event loop, until every change has had its answer,
-     * for ten seconds at most: a program that ends right after a change (a
-     * click, a command) would otherwise drop it while a peer holds the
-     * store's lock. Called by the owner's end, and by the application's end
-     * for commits whose owner lives on.
+     * Commits what waits, sleeping while a peer holds the lock, for \a msecs
+     * at most; what still waits then is withdrawn and reported as not stored.
+     * True when no change made since the last flush() was refused or
+     * withdrawn. With \a report false nothing is emitted (the owner or the
+     * program is going); the log still names what was lost.
      */
-    void finish();
+    bool flush(int msecs, bool report = true);
+    //! Whether changes wait for the store.
+    bool isPending() const;
 
 Q_SIGNALS:
     //! The global settings \a keys were not stored and will not be.
     void failed(const QStringList &keys);
-    //! Nothing is on its way any more.
-    void settled();
 
 private:
     struct Batch
@@ -73,26 +82,17 @@ private:
         bool settings;
     };
 
-    void commit();
-    void settle();
-    void commitLater();
-    void watchCommit(const QStringList &keys);
-    void onCommitted();
-    void onAnswer(const Accounts::Error &error);
-    void onFailure(const Accounts::Error &error);
+    void tryCommit();
+    void commitWaiting();
+    void drop(const QString &why);
     QStringList keysOf(const QList<Batch> &batches, bool settingsOnly) const;
 
     QPointer<Accounts::Account> account;
     QList<Batch> waiting;
-    QList<Batch> flying;
-    // What each answer (synced() or error()) still to come says: true when
-    // it ends the commit under way, false when that commit ended at once.
-    QList<bool> answers;
-    bool committing = false;
-    bool committedNow = false;
-    int retries = 0;
     QTimer *retry;
-    QMap<QString, QPointer<Accounts::Watch>> watches;
+    int backoffMs = 0;
+    // A change made since the last flush() was refused or withdrawn.
+    bool lost = false;
 };
 
 #endif

@@ -170,13 +170,37 @@ QMap<QString, bool> FbAccountMeego::getSettings(const QStringList &keys)
 }
 
 /*!
- * Writes \a settings in the account's global scope and commits them at once.
- * Nothing is written without an account.
+ * Writes \a settings in the account's global scope and commits them at once,
+ * or as soon as another process lets go of the store's lock (waitForStored()).
+ * A setting the store does not take is reported with settingsChanged() and
+ * the value it keeps. Nothing is written without an account.
  */
 void FbAccountMeego::setSettings(QMap<QString, bool> settings)
 {
     Q_D(FbAccountMeego);
     d->binding.write(settings);
+}
+
+/*!
+ * Waits until every change made through the adapter so far is in the
+ * account store or was refused by it, for \a msecs at most. Changes are
+ * committed at once, or, while another process holds the store's lock, as
+ * soon as it is free; this call sleeps meanwhile and runs no event loop.
+ * A change still waiting when the time is up is withdrawn: it is never
+ * stored later. A setting refused or withdrawn is reported with
+ * settingsChanged() carrying the value the store keeps, before this
+ * returns.
+ *
+ * Returns true when no change made since the last call was refused or
+ * withdrawn. A program that ends without running its event loop to its end
+ * calls it before it ends; otherwise the application's aboutToQuit() waits
+ * for ten seconds the same way, and what is still waiting is withdrawn and named
+ * in a warning.
+ */
+bool FbAccountMeego::waitForStored(int msecs)
+{
+    Q_D(FbAccountMeego);
+    return d->binding.waitForStored(msecs);
 }
 
 /*!

@@ -35,6 +35,7 @@ public:
     void remove() override;
 
     bool setServiceEnabled(const QString &serviceType, bool enabled);
+    bool waitForStored(int msecs = 10000);
     void authorize(const QString &apiKey, const QString &secondKey, const QString &secretKey, int credentialsId,
                    bool renewToken, bool noUserInteraction);
     void destroySession();

@@ -390,27 +390,58 @@ private Q_SLOTS:
     }
 
     // libaccounts-glib keeps memory for every read of a key the account does
-    // not store (+13 MB over these reads); the adapter remembers the key
-    // absent until it may come, and reads it once another process stores it.
-    void absentKeyReadsKeepMemoryFlat()
+    // not store (+13 MB over these reads), and for every listing of the keys
+    // that tells whether one is stored (272 bytes a read of a written key).
+    // The adapter remembers which keys are stored, and still reads a key once
+    // another process stores it.
+    void readsKeepMemoryFlat_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("state");
+        const QString setting = QStringLiteral("some-setting");
+        QTest::newRow("getSettings, written key") << setting << true << false;
+        QTest::newRow("getSettings, never-written key") << setting << false << false;
+#ifdef ADAPTER_TWITTER
+        // The notifications' state is its master switch, read from the store every time.
+        const QString master = QStringLiteral("tw-notif-main");
+        QTest::newRow("Notification state, written key") << master << true << true;
+        QTest::newRow("Notification state, never-written key") << master << false << true;
+#endif
+    }
+    void readsKeepMemoryFlat()
     {
 #ifdef UNDER_ADDRESS_SANITIZER
         QSKIP("AddressSanitizer holds freed memory back: the resident size does not show the growth here");
 #endif
+        QFETCH(QString, key);
+        QFETCH(bool, written);
+        QFETCH(bool, state);
         const quint32 id = createAccount(QStringLiteral("held"));
         QVERIFY(id);
+        if (written)
+            AgTool::setValue(id, "bool:" + key, QStringLiteral("1"));
         Adapter adapter;
-        const QString absent = QStringLiteral("never-written");
-        QCOMPARE(adapter.getSettings({absent}), (QMap<QString, bool>{{absent, true}}));
+        const auto read = [&] {
+#ifdef ADAPTER_TWITTER
+            if (state)
+                return adapter.isAccountServicetypeEnabled(TwServiceType::Notification);
+#else
+            Q_UNUSED(state);
+#endif
+            return adapter.getSettings({key}).value(key);
+        };
+        const bool first = read();
+        QCOMPARE(first, written || !state);
 
         const qint64 before = ResidentMemory::kilobytes();
         for (int n = 0; n < 50000; ++n)
-            adapter.getSettings({absent});
+            read();
         const qint64 growth = ResidentMemory::kilobytes() - before;
         QVERIFY2(growth < 2048, qPrintable(QStringLiteral("grew by %1 kB").arg(growth)));
 
-        AgTool::setValue(id, "bool:" + absent, QStringLiteral("0"));
-        QTRY_COMPARE_WITH_TIMEOUT(adapter.getSettings({absent}).value(absent), false, 5000);
+        AgTool::setValue(id, "bool:" + key, first ? QStringLiteral("0") : QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(read(), !first, 5000);
     }
 
     // However a sign-in is torn down, the caller hears exactly one outcome,

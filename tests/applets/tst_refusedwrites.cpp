@@ -125,6 +125,29 @@ private Q_SLOTS:
         QCOMPARE(AgTool::value(ids.value(provider), "bool:" + key), QStringLiteral("1"));
     }
 
+    // The account's other changes: its service's flag, its removal.
+    void socialctlSaysAccountChangeNotStored_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("facebook services disable") << QStringList{"facebook", "services", "disable"} << "\"IM\"";
+        QTest::newRow("twitter logout") << QStringList{"twitter", "logout"} << "removal";
+        QTest::newRow("facebook logout") << QStringList{"facebook", "logout"} << "removal";
+    }
+    void socialctlSaysAccountChangeNotStored()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, named);
+        const QString enabledBefore = AgTool::run({"list-enabled", QString::number(ids.value(args.first()))});
+        const ProgramRun run = ProgramRun::of(QStringLiteral(SOCIALCTL), args);
+        QCOMPARE(run.code, 3);
+        const QStringList lines = run.err.split(QLatin1Char('\n')).filter(QRegularExpression("^socialctl: "));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(named) && lines.first().contains("not stored"), qPrintable(lines.first()));
+        QVERIFY(AgTool::accounts().join(' ').contains(QString::number(ids.value(args.first())) + " "));
+        QCOMPARE(AgTool::run({"list-enabled", QString::number(ids.value(args.first()))}), enabledBefore);
+    }
+
     void pageShowsStoredPosition_data() { addServiceRows(); }
     void pageShowsStoredPosition()
     {

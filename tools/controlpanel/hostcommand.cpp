@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -224,6 +225,14 @@ int HostCommand::show(Invocation &invocation)
         return fail(error, failure == ControlPanel::NotFound ? ExitCode::NotFound : ExitCode::Failure);
 
     PanelWindow *window = panel.window();
+    // Each switch clicked, with where the click left it.
+    struct Click
+    {
+        QPointer<MButton> button;
+        QString name;
+        bool on;
+    };
+    QList<Click> clicked;
     for (const QString &name : clicks) {
         if (!window->page())
             return fail(QStringLiteral("the page closed before \"%1\" could be clicked").arg(name));
@@ -244,11 +253,19 @@ int HostCommand::show(Invocation &invocation)
         if (button) {
             printLine(QStringLiteral("clicked %1: %2 -> %3")
                           .arg(name, CliText::onOff(before), CliText::onOff(button->isChecked())));
+            clicked.append({button, name, button->isChecked()});
         } else {
             printLine(QStringLiteral("clicked %1: the page closed").arg(name));
         }
     }
 
+    if (ends && !clicked.isEmpty()) {
+        // The application's end (aboutToQuit) is where the libraries commit
+        // what waits for a store another process has locked, for a bounded
+        // time, or withdraw it and put its switch back where the store has it.
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        app.exec();
+    }
     if (ends && !window->page())
         return fail(QStringLiteral("the page closed; there is nothing to show"));
     if (printText) {
@@ -261,7 +278,16 @@ int HostCommand::show(Invocation &invocation)
         const QSizeF size = window->page()->size();
         printLine(QStringLiteral("rendered %1 (%2x%3)").arg(renderPath).arg(size.width()).arg(size.height()));
     }
-    return ends ? ExitCode::Ok : app.exec();
+    const int code = ends ? ExitCode::Ok : app.exec();
+    // A switch the store did not take was put back where the store has it.
+    QStringList lost;
+    for (const Click &each : qAsConst(clicked)) {
+        if (each.button && each.button->isChecked() != each.on)
+            lost << QStringLiteral("%1 (it stays %2)").arg(each.name, CliText::onOff(!each.on));
+    }
+    if (!lost.isEmpty())
+        return fail(QStringLiteral("not stored in the account store: %1").arg(lost.join(QLatin1String(", "))));
+    return code;
 }
 
 int HostCommand::serve(Invocation &invocation)

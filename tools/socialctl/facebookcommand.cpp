@@ -2,6 +2,7 @@
 
 #include "clitext.h"
 #include "exitcode.h"
+#include "fbaccountmeego.h"
 #include "fbfactorymeego.h"
 #include "fbplatformaccount.h"
 #include "invocation.h"
@@ -27,6 +28,12 @@ FacebookCommand::FacebookCommand(QObject *parent) : QObject(parent), out(stdout)
 FbPlatform::FbPlatformAccount *FacebookCommand::adapter()
 {
     return FbMeego::FbFactoryMeego::getInstance()->getAccountAdapter();
+}
+
+FbMeego::FbAccountMeego *FacebookCommand::meego(FbPlatform::FbPlatformAccount *account)
+{
+    // The factory's adapter: waitForStored() is the implementation's own.
+    return static_cast<FbMeego::FbAccountMeego *>(account);
 }
 
 FbPlatform::FbPlatformAccount *FacebookCommand::requireAccount(const Invocation &invocation)
@@ -79,7 +86,7 @@ int FacebookCommand::set(Invocation &invocation)
     FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
         return missingCode;
-    return SettingsWrite().run(invocation, SettingsWrite::adapterOf(account), settings);
+    return SettingsWrite().run(invocation, SettingsWrite::adapterOf(meego(account)), settings);
 }
 
 int FacebookCommand::watch(Invocation &invocation)
@@ -136,6 +143,12 @@ int FacebookCommand::services(Invocation &invocation)
         return invocation.fail(QStringLiteral("the Facebook account has no service of type %1")
                                    .arg(CliText::quoted(type)),
                                ExitCode::Failure);
+    FbMeego::FbAccountMeego *stored = meego(account);
+    const int code = SettingsWrite::answer(
+        invocation, [stored](int msecs) { return stored->waitForStored(msecs); },
+        QStringLiteral("the enabled flag of the %1 service").arg(CliText::quoted(type)));
+    if (code != ExitCode::Ok)
+        return code;
     out << (enable ? "enableService " : "disableService ") << CliText::quoted(type) << ": true" << Qt::endl;
     return ExitCode::Ok;
 }
@@ -201,10 +214,16 @@ int FacebookCommand::logout(Invocation &invocation)
         out << "accountRemoved" << Qt::endl;
         finish(ExitCode::Ok);
     });
+    account->logOut();
+    FbMeego::FbAccountMeego *stored = meego(account);
+    const int code = SettingsWrite::answer(
+        invocation, [stored](int msecs) { return stored->waitForStored(msecs); },
+        QStringLiteral("the removal of the account"));
+    if (code != ExitCode::Ok)
+        return code;
     // The store reports the removal within moments; this is a guard, not a wait.
     QTimer::singleShot(10000, this, [this, &invocation] {
         finish(invocation.fail(QStringLiteral("the account store did not report the removal"), ExitCode::Failure));
     });
-    account->logOut();
     return exitCode >= 0 ? exitCode : QCoreApplication::exec();
 }

@@ -9,6 +9,9 @@
 
 class Invocation;
 
+namespace FbMeego {
+class FbAccountMeego;
+}
 namespace FbPlatform {
 class FbPlatformAccount;
 }
@@ -37,6 +40,7 @@ public:
 private:
     FbPlatform::FbPlatformAccount *adapter();
     FbPlatform::FbPlatformAccount *requireAccount(const Invocation &invocation);
+    static FbMeego::FbAccountMeego *meego(FbPlatform::FbPlatformAccount *account);
     void onLoginResponse(const QString &token, bool ok);
     void finish(int code);
 

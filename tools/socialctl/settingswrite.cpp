@@ -5,56 +5,22 @@
 #include "exitcode.h"
 #include "invocation.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
-namespace {
-
-// A store locked by another process is waited for; one that stays locked this
-// long is given up on.
-constexpr int AnswerTimeoutMs = 30000;
-
-}
+#include <QElapsedTimer>
 
 SettingsWrite::SettingsWrite() : out(stdout) {}
 
 int SettingsWrite::run(const Invocation &invocation, const Adapter &adapter, const QMap<QString, bool> &settings)
 {
     const QStringList keys = settings.keys();
-    unanswered = QSet<QString>(keys.cbegin(), keys.cend());
-    adapter.listen(keys);
-    connect(adapter.object, SIGNAL(settingsChanged(QString,bool)), this, SLOT(onSettingsChanged(QString,bool)));
-
-    QEventLoop loop;
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &SettingsWrite::answered, &loop, &QEventLoop::quit);
     adapter.write(settings);
-    if (!unanswered.isEmpty()) {
-        guard.start(AnswerTimeoutMs);
-        loop.exec();
-    }
-    disconnect(adapter.object, nullptr, this, nullptr);
-
-    const QString store = CliText::quoted(AccountStore::databasePath());
-    if (!unanswered.isEmpty()) {
-        return invocation.fail(QStringLiteral("the change was not stored: the account store %1 did not take it "
-                                              "within %2 s")
-                                   .arg(store)
-                                   .arg(AnswerTimeoutMs / 1000),
-                               ExitCode::Failure);
-    }
-    const QMap<QString, bool> stored = adapter.read(keys);
-    QStringList kept;
-    for (const QString &key : keys) {
-        if (stored.value(key) != settings.value(key))
+    const QString why = failure(adapter.waitForStored);
+    if (!why.isEmpty()) {
+        const QMap<QString, bool> stored = adapter.read(keys);
+        QStringList kept;
+        for (const QString &key : keys)
             kept << key + QLatin1Char('=') + CliText::trueFalse(stored.value(key));
-    }
-    if (!kept.isEmpty()) {
-        return invocation.fail(QStringLiteral("the change was not stored: the account store %1 refused it and "
-                                              "keeps %2")
-                                   .arg(store, kept.join(QLatin1Char(' '))),
+        return invocation.fail(QStringLiteral("the change was not stored: %1, and keeps %2")
+                                   .arg(why, kept.join(QLatin1Char(' '))),
                                ExitCode::Failure);
     }
     for (const QString &key : keys)
@@ -63,10 +29,26 @@ int SettingsWrite::run(const Invocation &invocation, const Adapter &adapter, con
     return ExitCode::Ok;
 }
 
-void SettingsWrite::onSettingsChanged(const QString &key, bool value)
+int SettingsWrite::answer(const Invocation &invocation, const std::function<bool(int)> &waitForStored,
+                          const QString &what)
 {
-    Q_UNUSED(value);
-    unanswered.remove(key);
-    if (unanswered.isEmpty())
-        Q_EMIT answered();
+    const QString why = failure(waitForStored);
+    if (why.isEmpty())
+        return ExitCode::Ok;
+    return invocation.fail(QStringLiteral("%1 was not stored: %2").arg(what, why), ExitCode::Failure);
+}
+
+QString SettingsWrite::failure(const std::function<bool(int)> &waitForStored)
+{
+    QElapsedTimer waited;
+    waited.start();
+    if (waitForStored(AnswerTimeoutMs))
+        return QString();
+    const QString store = CliText::quoted(AccountStore::databasePath());
+    // The adapter answers before its bound only when the store refused.
+    if (waited.elapsed() < AnswerTimeoutMs)
+        return QStringLiteral("the account store %1 refused it").arg(store);
+    return QStringLiteral("another process held the account store %1 locked for %2 s (the change was withdrawn)")
+        .arg(store)
+        .arg(AnswerTimeoutMs / 1000);
 }

@@ -2,8 +2,6 @@
 #define SETTINGSWRITE_H
 
 #include <QMap>
-#include <QObject>
-#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 
@@ -12,35 +10,36 @@
 class Invocation;
 
 /*!
- * socialctl's "set" for either service. The adapter's setSettings() returns
- * before a busy store has taken the change, so the verb waits until the
- * adapter has reported every key with settingsChanged(): the store's report
- * of the write, or the stored value again when the store refused it. Only
- * values then read back as written are printed; anything else is a failure.
+ * socialctl's writes to the account store, for either service: "set", and
+ * the store's answer for "services" and "logout". A change is committed at
+ * once or, while another process holds the store's lock, once it is free;
+ * the verb waits for the store's answer to its own commit, for AnswerTimeoutMs
+ * at most. Exit 0 and the values printed only when the store has them; a
+ * change not stored by then is withdrawn (never stored later) and named in
+ * one line, with exit status 3.
  */
-class SettingsWrite : public QObject
+class SettingsWrite
 {
-    Q_OBJECT
-
 public:
-    //! The adapter and its settings operations (the two adapters share no base class).
+    //! How long a verb waits for a store that another process keeps locked.
+    static constexpr int AnswerTimeoutMs = 30000;
+
+    //! The adapter's settings operations (the two adapters share no base class).
     struct Adapter
     {
-        QObject *object; //!< emits settingsChanged(QString,bool)
-        std::function<void(const QStringList &)> listen;
         std::function<void(const QMap<QString, bool> &)> write;
         std::function<QMap<QString, bool>(const QStringList &)> read;
+        std::function<bool(int)> waitForStored;
     };
 
-    //! The operations of \a account, which has setSettingsListener(), setSettings() and getSettings().
+    //! The operations of \a account, which has setSettings(), getSettings() and waitForStored().
     template <typename Account>
     static Adapter adapterOf(Account *account)
     {
         return {
-            account,
-            [account](const QStringList &keys) { account->setSettingsListener(keys); },
             [account](const QMap<QString, bool> &values) { account->setSettings(values); },
             [account](const QStringList &keys) { return account->getSettings(keys); },
+            [account](int msecs) { return account->waitForStored(msecs); },
         };
     }
 
@@ -49,15 +48,17 @@ public:
     //! Writes \a settings through \a adapter and prints them once stored; returns the exit code.
     int run(const Invocation &invocation, const Adapter &adapter, const QMap<QString, bool> &settings);
 
-Q_SIGNALS:
-    //! Every key written has been reported.
-    void answered();
-
-private Q_SLOTS:
-    void onSettingsChanged(const QString &key, bool value);
+    /*!
+     * Waits for the store's answer to the change \a what that \a waitForStored
+     * covers: ExitCode::Ok when stored, else the failure, reported in one line.
+     */
+    static int answer(const Invocation &invocation, const std::function<bool(int)> &waitForStored,
+                      const QString &what);
 
 private:
-    QSet<QString> unanswered;
+    //! Empty when the change was stored, else why not.
+    static QString failure(const std::function<bool(int)> &waitForStored);
+
     QTextStream out;
 };
 

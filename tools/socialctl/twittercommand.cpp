@@ -9,6 +9,7 @@
 #include "signinbound.h"
 #include "socialctlverbs.h"
 #include "terminationsignals.h"
+#include "twaccountmeego.h"
 #include "twfactorymeego.h"
 #include "twplatformaccount.h"
 
@@ -32,6 +33,12 @@ TwitterCommand::TwitterCommand(QObject *parent) : QObject(parent), out(stdout), 
 TwPlatform::TwPlatformAccount *TwitterCommand::adapter()
 {
     return TwMeego::TwFactoryMeego::getInstance()->getAccountAdapter();
+}
+
+TwMeego::TwAccountMeego *TwitterCommand::meego(TwPlatform::TwPlatformAccount *account)
+{
+    // The factory's adapter: waitForStored() is the implementation's own.
+    return static_cast<TwMeego::TwAccountMeego *>(account);
 }
 
 TwPlatform::TwPlatformAccount *TwitterCommand::requireAccount(const Invocation &invocation)
@@ -97,7 +104,7 @@ int TwitterCommand::set(Invocation &invocation)
     TwPlatform::TwPlatformAccount *account = requireAccount(invocation);
     if (!account)
         return missingCode;
-    return SettingsWrite().run(invocation, SettingsWrite::adapterOf(account), settings);
+    return SettingsWrite().run(invocation, SettingsWrite::adapterOf(meego(account)), settings);
 }
 
 int TwitterCommand::watch(Invocation &invocation)
@@ -195,10 +202,16 @@ int TwitterCommand::logout(Invocation &invocation)
     out << "deleting the Twitter account " << CliText::quoted(account->accountName()) << Qt::endl;
     connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
     events.setLimit(1);
+    account->removeAccount();
+    TwMeego::TwAccountMeego *stored = meego(account);
+    const int code = SettingsWrite::answer(
+        invocation, [stored](int msecs) { return stored->waitForStored(msecs); },
+        QStringLiteral("the removal of the account"));
+    if (code != ExitCode::Ok)
+        return code;
     // The store reports the removal within moments; this is a guard, not a wait.
     QTimer::singleShot(10000, this, [this, &invocation] {
         finish(invocation.fail(QStringLiteral("the account store did not report the removal"), ExitCode::Failure));
     });
-    account->removeAccount();
     return QCoreApplication::exec();
 }

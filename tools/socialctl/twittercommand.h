@@ -12,6 +12,9 @@
 
 class Invocation;
 
+namespace TwMeego {
+class TwAccountMeego;
+}
 namespace TwPlatform {
 class TwPlatformAccount;
 }
@@ -47,6 +50,7 @@ private Q_SLOTS:
 private:
     TwPlatform::TwPlatformAccount *adapter();
     TwPlatform::TwPlatformAccount *requireAccount(const Invocation &invocation);
+    static TwMeego::TwAccountMeego *meego(TwPlatform::TwPlatformAccount *account);
     void finish(int code);
 
     EventLines events;

@@ -28,6 +28,8 @@ public:
     QMap<QString, bool> getSettings(const QStringList &keys) override;
     void setSettings(QMap<QString, bool> settings) override;
 
+    bool waitForStored(int msecs = 10000);
+
 private:
     Q_DISABLE_COPY(TwAccountMeego)
     Q_DECLARE_PRIVATE(TwAccountMeego)
