@@ -98,9 +98,10 @@ void AccountCommit::tryCommit()
     commitWaiting();
 }
 
-bool AccountCommit::flush(int msecs, bool report)
+bool AccountCommit::flush(int msecs, bool tell)
 {
-    const QSignalBlocker quiet(report ? nullptr : this);
+    const QSignalBlocker quiet(tell ? nullptr : this);
+    flushing = true;
     retry->stop();
     const QDeadlineTimer deadline(msecs);
     int backoff = 0;
@@ -117,6 +118,9 @@ bool AccountCommit::flush(int msecs, bool report)
         backoff = nextBackoff(backoff);
         QThread::msleep(qMin<qint64>(backoff, qMax<qint64>(deadline.remainingTime(), 1)));
     }
+    flushing = false;
+    // Whoever waited hears of every change that was not stored before the wait ends.
+    tellUnreported();
     const bool stored = !lost;
     lost = false;
     return stored;
@@ -140,9 +144,7 @@ void AccountCommit::commitWaiting()
     lost = true;
     qWarning().noquote() << QStringLiteral("AccountCommit: the account store %1 refused %2")
                                 .arg(AccountStore::databasePath(), keysOf(batches, false).join(QLatin1String(", ")));
-    const QStringList settings = keysOf(batches, true);
-    if (!settings.isEmpty())
-        Q_EMIT failed(settings);
+    report(keysOf(batches, true));
 }
 
 void AccountCommit::drop(const QString &why)
@@ -156,9 +158,31 @@ void AccountCommit::drop(const QString &why)
     qWarning().noquote() << QStringLiteral("AccountCommit: %1 not stored in %2: %3")
                                 .arg(keysOf(batches, false).join(QLatin1String(", ")), AccountStore::databasePath(),
                                      why);
-    const QStringList settings = keysOf(batches, true);
-    if (!settings.isEmpty())
-        Q_EMIT failed(settings);
+    report(keysOf(batches, true));
+}
+
+void AccountCommit::report(const QStringList &settings)
+{
+    if (settings.isEmpty())
+        return;
+    unreported += settings;
+    // Inside a call of the owner's caller (a write), the news comes from the
+    // event loop, after the call, as the store's news of any change does.
+    if (!flushing)
+        QMetaObject::invokeMethod(this, &AccountCommit::tellUnreported, Qt::QueuedConnection);
+}
+
+void AccountCommit::tellUnreported()
+{
+    if (unreported.isEmpty())
+        return;
+    QStringList keys;
+    for (const QString &key : qAsConst(unreported)) {
+        if (!keys.contains(key))
+            keys << key;
+    }
+    unreported.clear();
+    Q_EMIT failed(keys);
 }
 
 QStringList AccountCommit::keysOf(const QList<Batch> &batches, bool settingsOnly) const

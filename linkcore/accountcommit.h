@@ -63,15 +63,19 @@ public:
      * Commits what waits, sleeping while a peer holds the lock, for \a msecs
      * at most; what still waits then is withdrawn and reported as not stored.
      * True when no change made since the last flush() was refused or
-     * withdrawn. With \a report false nothing is emitted (the owner or the
+     * withdrawn; failed() has told of every setting not stored before it
+     * returns. With \a tell false nothing is emitted (the owner or the
      * program is going); the log still names what was lost.
      */
-    bool flush(int msecs, bool report = true);
+    bool flush(int msecs, bool tell = true);
     //! Whether changes wait for the store.
     bool isPending() const;
 
 Q_SIGNALS:
-    //! The global settings \a keys were not stored and will not be.
+    /*!
+     * The global settings \a keys were not stored and will not be. From the
+     * event loop, or before flush() returns.
+     */
     void failed(const QStringList &keys);
 
 private:
@@ -85,6 +89,8 @@ private:
     void tryCommit();
     void commitWaiting();
     void drop(const QString &why);
+    void report(const QStringList &settings);
+    void tellUnreported();
     QStringList keysOf(const QList<Batch> &batches, bool settingsOnly) const;
 
     QPointer<Accounts::Account> account;
@@ -93,6 +99,9 @@ private:
     int backoffMs = 0;
     // A change made since the last flush() was refused or withdrawn.
     bool lost = false;
+    bool flushing = false;
+    // Settings not stored whose news is still to be told.
+    QStringList unreported;
 };
 
 #endif

@@ -409,6 +409,16 @@ wait "$lock_pid"
 run ag-tool get-account "$first_twitter" bool:tw-notif-msg
 run ag-tool get-account "$first_twitter" bool:tw-notif-mention
 
+say "Now it holds the lock for 12 s. The writer sleeps while it waits; the control panel, ending, waits ten
+   seconds at most, then withdraws the click, puts the switch back and says so (exit status 3), and the store
+   keeps what it had, also once the lock is gone:"
+{ echo 'BEGIN EXCLUSIVE;'; sleep 12; echo 'COMMIT;'; } | sqlite3 "$store" &
+lock_pid=$!
+sleep 0.3
+run_shell "controlpanel page TwitterNotifications --click tw-notif-msg --text | grep '^clicked'; echo \"exit status \${PIPESTATUS[0]}\""
+wait "$lock_pid"
+run ag-tool get-account "$first_twitter" bool:tw-notif-msg
+
 say "A store that is not a database is named as such, not taken for a store without accounts:"
 broken=$SOCIAL_SANDBOX/broken-store
 mkdir -p "$broken" && echo "not a database" > "$broken/accounts.db"

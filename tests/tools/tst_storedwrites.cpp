@@ -149,9 +149,15 @@ private Q_SLOTS:
             const QStringList lines = run.err.split(QLatin1Char('\n')).filter(QRegularExpression("^(socialctl|controlpanel): "));
             QVERIFY2(lines.size() == 1 && lines.first().contains(each.named), qPrintable(seen));
         }
-        // A lock shorter than the program's bound is waited for.
+        // A lock that ends well within the program's bound is waited for, one
+        // that outlasts it is not. (The control panel's ten seconds begin once it
+        // has started and clicked, which a slow machine may take a second or two
+        // for: under a 12 s lock it may or may not see the lock's end.)
         const int bound = each.program == QLatin1String(SOCIALCTL) ? 30000 : 10000;
-        QVERIFY2(stored == (lockMs < bound), qPrintable(seen));
+        if (lockMs < bound)
+            QVERIFY2(stored, qPrintable(seen));
+        else if (lockMs > bound + 5000)
+            QVERIFY2(!stored, qPrintable(seen));
     }
 
     // Two processes write opposite values of one key while a third holds the
@@ -196,17 +202,23 @@ private Q_SLOTS:
     void waitingWriterSleeps()
     {
         QVERIFY(createAccount(QStringLiteral("facebook")));
+        // What the same write costs without a lock (start-up, more under the sanitizers) is not the wait's.
+        double before = childCpuSeconds();
+        QCOMPARE(ProgramRun::of(QStringLiteral(SOCIALCTL), {"facebook", "set", "fb-notif-msg=on"}).code, 0);
+        const double unlocked = childCpuSeconds() - before;
+
         StoreLock lock;
         QVERIFY(lock.take(5000));
-        const double before = childCpuSeconds();
+        before = childCpuSeconds();
         QElapsedTimer wall;
         wall.start();
         const ProgramRun run = ProgramRun::of(QStringLiteral(SOCIALCTL), {"facebook", "set", "fb-notif-msg=off"});
         const double seconds = wall.elapsed() / 1000.0;
-        const double cpu = childCpuSeconds() - before;
+        const double waiting = childCpuSeconds() - before - unlocked;
         QCOMPARE(run.code, 0);
         QVERIFY2(seconds > 4.0, qPrintable(QStringLiteral("done after %1 s: the lock was not held").arg(seconds)));
-        QVERIFY2(cpu < 0.1 * seconds, qPrintable(QStringLiteral("%1 s of CPU in %2 s").arg(cpu).arg(seconds)));
+        QVERIFY2(waiting < 0.1 * seconds,
+                 qPrintable(QStringLiteral("%1 s of CPU more than unlocked (%2 s) in %3 s").arg(waiting).arg(unlocked).arg(seconds)));
     }
 };
 
