@@ -49,6 +49,19 @@ QString prefixOf(const QString &binaryDirectory)
     return QString();
 }
 
+// Whether \a binaryDirectory lies in the build tree this code was built in, as it is now on disk.
+bool inBuildTree(const QString &binaryDirectory)
+{
+    if (binaryDirectory.isEmpty())
+        return false;
+    // A build tree that is gone is nobody's: a folder made at its path later is not ours to load from.
+    const QString tree = QFileInfo(QStringLiteral(BUILD_ROOT)).canonicalFilePath();
+    const QString directory = QFileInfo(binaryDirectory).canonicalFilePath();
+    if (tree.isEmpty() || directory.isEmpty())
+        return false;
+    return directory == tree || directory.startsWith(tree + QLatin1Char('/'));
+}
+
 }
 
 InstallLayout InstallLayout::ofProgram()
@@ -67,11 +80,19 @@ InstallLayout InstallLayout::ofLibrary()
     return InstallLayout(QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath());
 }
 
-InstallLayout::InstallLayout(const QString &binaryDirectory) : root(prefixOf(binaryDirectory)) {}
+InstallLayout::InstallLayout(const QString &binaryDirectory)
+    : root(prefixOf(binaryDirectory)), built(root.isEmpty() && inBuildTree(binaryDirectory))
+{
+}
 
 bool InstallLayout::isInstalled() const
 {
     return !root.isEmpty();
+}
+
+bool InstallLayout::isBuilt() const
+{
+    return built;
 }
 
 QString InstallLayout::prefix() const
@@ -83,19 +104,24 @@ QString InstallLayout::path(Location location) const
 {
     const Place &place = Places[location];
     if (!isInstalled())
-        return QString::fromUtf8(place.built);
+        return built ? QString::fromUtf8(place.built) : QString();
     return QDir::cleanPath(QDir(root).filePath(QString::fromUtf8(place.installed)));
 }
 
 QString InstallLayout::helperPath(const QString &name, const QString &built) const
 {
     if (!isInstalled())
-        return built;
+        return this->built ? built : QString();
     return QDir::cleanPath(QDir(root).filePath(QString::fromUtf8(INSTALL_PROGRAMS) + QLatin1Char('/') + name));
 }
 
 QStringList InstallLayout::searchPath(const char *variable, const QStringList &defaults)
 {
     const QStringList set = qEnvironmentVariable(variable).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    return set.isEmpty() ? defaults : set;
+    if (!set.isEmpty())
+        return set;
+    // A location a binary outside any tree does not have is empty, which would mean the current directory.
+    QStringList found = defaults;
+    found.removeAll(QString());
+    return found;
 }

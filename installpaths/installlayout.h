@@ -9,8 +9,11 @@
  * that sits in one of the project's install directories (bin, libexec/sociallink,
  * lib, lib/sociallink, lib/controlpanel/applets, as configured) is installed:
  * its prefix is its own directory less that install directory, wherever the
- * tree was installed or moved to, and its files are under that prefix. Any
- * other binary runs from the build tree and finds the files this build stages.
+ * tree was installed or moved to, and its files are under that prefix. A
+ * binary in the build tree it was built in finds the files this build stages.
+ * Any other binary (a copy put elsewhere) has none of the project's files but
+ * those the environment names: it never reaches into a build tree, whose
+ * folders may be gone or be someone else's by then.
  *
  * Environment variables the user sets replace a default list rather than add
  * to it (searchPath), so that two trees are never mixed.
@@ -37,17 +40,24 @@ public:
     explicit InstallLayout(const QString &binaryDirectory);
 
     bool isInstalled() const;
+    //! Whether the binary is in the build tree it was built in.
+    bool isBuilt() const;
     //! The prefix the binary is installed in; empty in a build tree.
     QString prefix() const;
+    //! Where \a location is for the binary; empty for a binary neither installed nor in its build tree.
     QString path(Location location) const;
-    //! The helper program (or folder) \a name: installed in libexec/sociallink, or, in a build tree, \a built.
+    /*!
+     * The helper program (or folder) \a name: installed in libexec/sociallink, or, in the build tree,
+     * \a built; empty for a binary neither installed nor in its build tree.
+     */
     QString helperPath(const QString &name, const QString &built) const;
 
-    //! The directories in \a variable (colon-separated) when it is set and not empty, else \a defaults.
+    //! The directories in \a variable (colon-separated) when it is set and not empty, else \a defaults less empty ones.
     static QStringList searchPath(const char *variable, const QStringList &defaults);
 
 private:
     QString root;
+    bool built;
 };
 
 #endif

@@ -124,6 +124,25 @@ $setup_program|$INSTALL_BINDIR/socialctl|account-setup twitter|no account-setup 
 $helper|$INSTALL_BINDIR/socialctl|account-setup twitter|cannot run socialctl-helper ($moved/$helper)
 EOF
 
+echo "== a copy of a program outside any tree reaches into no build tree"
+# Its libraries found as a system's would be; the programs' own files are where they are no longer.
+copies=$work/copies
+mkdir -p "$copies"
+cp "$controlpanel" "$moved/$INSTALL_BINDIR/socialctl" "$copies/"
+libraries=$(find "$moved" -name '*.so*' -printf '%h\n' | sort -u | paste -sd:)
+while IFS='|' read -r program arguments expected; do
+    status=0
+    # shellcheck disable=SC2086 # the arguments are words
+    LD_LIBRARY_PATH=$libraries dbus-run-session -- "$copies/$program" $arguments >"$work/copy.out" 2>&1 || status=$?
+    grep -qF -- "$expected" "$work/copy.out" && ! grep -qF -- "$BUILD_DIR" "$work/copy.out" \
+        || fail "a copy of $program, $arguments (status $status) printed: $(cat "$work/copy.out")"
+done <<EOF
+controlpanel|list|no applets: this program is neither installed nor in its build tree
+controlpanel|page TwitterNotifications --text|no applet named "TwitterNotifications"
+socialctl|account-setup twitter|cannot run socialctl-helper (?): it is found only beside an installed socialctl
+socialctl|sandbox -- true|cannot run socialctl-helper (?)
+EOF
+
 echo "== a package-like tree: staged with DESTDIR, moved to its prefix, started by the bus"
 final=$work/final
 quiet staged env DESTDIR="$work/staging" "$CMAKE_COMMAND" --install "$BUILD_DIR" --prefix "$final" "${config_args[@]}"

@@ -75,6 +75,9 @@ private Q_SLOTS:
         QCOMPARE(InstallLayout(QStringLiteral("/opt/a/") + Programs).path(where), "/opt/a/" + installed);
         QCOMPARE(InstallLayout(QStringLiteral("/b/") + Lib).path(where), "/b/" + installed);
         QCOMPARE(InstallLayout(QStringLiteral(BUILT_CONTROLPANEL_DIR)).path(where), built);
+        // A copy put elsewhere has none: the build tree may be gone, its folders someone else's.
+        QCOMPARE(InstallLayout(QDir::tempPath()).path(where), QString());
+        QCOMPARE(InstallLayout(QString()).path(where), QString());
     }
 
     void helperPaths()
@@ -83,6 +86,31 @@ private Q_SLOTS:
         QCOMPARE(InstallLayout("/opt/a/" + Lib).helperPath("account-setup", built),
                  "/opt/a/" + Programs + "/account-setup");
         QCOMPARE(InstallLayout(QStringLiteral(BUILT_MTOUCH_DIR)).helperPath("account-setup", built), built);
+        QCOMPARE(InstallLayout(QDir::tempPath()).helperPath("account-setup", built), QString());
+    }
+
+    // Only a directory of this build tree, as it is on disk, is the build tree: a name that merely
+    // begins like it, or a tree that is gone, is not.
+    void buildTree_data()
+    {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<bool>("built");
+        QTest::newRow("a program's folder") << QStringLiteral(BUILT_CONTROLPANEL_DIR) << true;
+        QTest::newRow("the tree itself") << QStringLiteral(BUILD_ROOT) << true;
+        QTest::newRow("through dots") << QStringLiteral(BUILT_CONTROLPANEL_DIR "/../..") << true;
+        QTest::newRow("a sibling named like it") << QStringLiteral(BUILD_ROOT "-copy") << false;
+        QTest::newRow("a folder that is not there") << QStringLiteral(BUILD_ROOT "/no/such/folder") << false;
+        QTest::newRow("elsewhere") << QDir::tempPath() << false;
+    }
+    void buildTree()
+    {
+        QFETCH(QString, directory);
+        QFETCH(bool, built);
+        if (directory.endsWith(QLatin1String("-copy")))
+            QVERIFY(QDir().mkpath(directory));
+        QCOMPARE(InstallLayout(directory).isBuilt(), built);
+        if (directory.endsWith(QLatin1String("-copy")))
+            QDir(directory).removeRecursively();
     }
 
     void thisProgramRunsFromTheBuildTree()

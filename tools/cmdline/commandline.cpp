@@ -345,7 +345,11 @@ int CommandLine::runHelper(const Verb &verb, char **argv) const
     const QByteArray file = QFile::encodeName(path);
     if (!path.isEmpty())
         ::execv(file.constData(), argv);
-    const QString reason = path.isEmpty() ? QStringLiteral("not configured") : QString::fromLocal8Bit(std::strerror(errno));
+    // A program outside its installed tree and its build tree has no helper beside it.
+    const QString reason = path.isEmpty() ? QStringLiteral("it is found only beside an installed %1 or in its build "
+                                                           "tree")
+                                                .arg(name)
+                                          : QString::fromLocal8Bit(std::strerror(errno));
     print(stderr, QStringLiteral("%1: %2: cannot run %3 (%4): %5\n")
                       .arg(name, verb.name, verb.program, path.isEmpty() ? QStringLiteral("?") : path, reason));
     return ExitCode::Failure;

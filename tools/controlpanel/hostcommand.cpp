@@ -170,7 +170,12 @@ int HostCommand::list(Invocation &invocation)
         printError(QStringLiteral("left out ") + error);
     const QList<AppletEntry> entries = registry.entries();
     if (entries.isEmpty()) {
-        printError(QStringLiteral("no applets in %1").arg(registry.directories().join(QLatin1Char(':'))));
+        if (registry.directories().isEmpty()) {
+            printError(QStringLiteral("no applets: this program is neither installed nor in its build tree; "
+                                      "DCP_ENTRY_PATH names where the registration entries are"));
+        } else {
+            printError(QStringLiteral("no applets in %1").arg(registry.directories().join(QLatin1Char(':'))));
+        }
         return ExitCode::Ok;
     }
 

@@ -96,7 +96,12 @@ QString Sandbox::systemBusAddress() const { return systemAddress; }
 QString Sandbox::errorString() const { return error; }
 void Sandbox::setKeep(bool keep) { root.setAutoRemove(!keep); }
 void Sandbox::addSessionBusPolicy(const QString &rules) { sessionPolicy += rules + QLatin1Char('\n'); }
-void Sandbox::addSessionServiceDirectory(const QString &directory) { sessionServiceDirectories << directory; }
+void Sandbox::addSessionServiceDirectory(const QString &directory)
+{
+    // An empty one would be the bus's working directory.
+    if (!directory.isEmpty())
+        sessionServiceDirectories << directory;
+}
 
 bool Sandbox::start()
 {
@@ -116,6 +121,12 @@ bool Sandbox::start()
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     const QString data = accountsDataDir();
+    // A copy of the program outside its installed tree and its build tree has none of the project's files.
+    if (data.isEmpty()) {
+        error = QStringLiteral("this program is neither installed nor in its build tree, so the account store's "
+                               "provider and service files are not found; set SOCIAL_ACCOUNTS_DATA");
+        return false;
+    }
     const QList<QPair<const char *, QString>> environment = {
         {"HOME", path(QStringLiteral("home"))},
         {"XDG_CONFIG_HOME", path(QStringLiteral("config"))},
@@ -139,7 +150,7 @@ bool Sandbox::start()
         {"MLOCALE_CATALOGUE_PATH", InstallLayout::Catalogues},
     };
     for (const auto &variable : treeData) {
-        if (qEnvironmentVariableIsEmpty(variable.first))
+        if (qEnvironmentVariableIsEmpty(variable.first) && !layout.path(variable.second).isEmpty())
             qputenv(variable.first, QFile::encodeName(layout.path(variable.second)));
     }
 
