@@ -5,7 +5,8 @@
 
 /*!
  * A QProcess that the kernel terminates when its parent dies, so that a
- * crashed or killed test never leaves bus daemons behind.
+ * crashed or killed test never leaves bus daemons behind, and that ends what
+ * it started (a bus's activated services) when it is stopped.
  */
 class ChildProcess : public QProcess
 {
@@ -13,7 +14,11 @@ public:
     explicit ChildProcess(QObject *parent = nullptr);
     ~ChildProcess() override;
 
-    //! Asks the child to end (SIGTERM), then kills it if it has not within a second.
+    /*!
+     * Asks the child and every process below it to end (SIGTERM), then kills
+     * the child if it has not within a second, and those below it if they
+     * have not within two.
+     */
     void stop();
 
 protected:
