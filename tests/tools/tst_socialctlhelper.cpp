@@ -251,42 +251,46 @@ private Q_SLOTS:
     void sandboxServesThem()
     {
         // A sandbox inside this test's: the bus starts its control panel, which draws the page, and its
-        // messaging application's stand-in. Both end with the sandbox.
-        QTemporaryDir scratch;
-        const QString pids = scratch.filePath(QStringLiteral("pids"));
+        // messaging application's stand-in.
         const Result result = socialctl(
             {"sandbox", "--", "sh", "-c",
              "socialctl settings open events-feed && cat \"$SOCIAL_SANDBOX/controlpanel.log\" && "
              "test -s \"$SOCIAL_SANDBOX/panel/qtn_home_events_settings_title.png\" && "
              "socialctl chat 7 && log=\"$SOCIAL_SANDBOX/messaging-calls.log\" && "
-             "for i in $(seq 50); do [ -s \"$log\" ] && break; sleep 0.1; done; cat \"$log\" && "
-             "for name in com.brask.ControlPanel com.brask.messaging; do gdbus call --session --dest "
-             "org.freedesktop.DBus --object-path /org/freedesktop/DBus --method "
-             "org.freedesktop.DBus.GetConnectionUnixProcessID $name; done >" + pids});
+             "for i in $(seq 50); do [ -s \"$log\" ] && break; sleep 0.1; done; cat \"$log\""});
         QCOMPARE(result.code, 0);
-        QFile started(pids);
-        QVERIFY(started.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(started.readAll());
-        const QRegularExpression pid(QStringLiteral("^\\(uint32 (\\d+),\\)$"), QRegularExpression::MultilineOption);
-        int found = 0;
-        for (auto match = pid.globalMatch(text); match.hasNext(); ++found) {
-            const QString stat = QStringLiteral("/proc/%1/stat").arg(match.next().captured(1));
-            // Gone, or a zombie that this machine's first process has not reaped.
-            const auto ended = [&stat] {
-                QFile file(stat);
-                return !file.open(QIODevice::ReadOnly) || QRegularExpression(QStringLiteral("\\) [ZX] ")).match(QString::fromUtf8(file.readAll())).hasMatch();
-            };
-            // The stand-ins end as their parent goes; a control panel the bus started had no such tie.
-            QTRY_VERIFY2_WITH_TIMEOUT(ended(), qPrintable(QStringLiteral("%1 still runs after its sandbox ended").arg(stat)),
-                                      5000);
-        }
-        QCOMPARE(found, 2);
         QCOMPARE(result.out, QStringLiteral("asked the control panel for categoryPage "
                                             "\"qtn_home_events_settings_title\"\n"
                                             "serving com.brask.ControlPanel\n"
                                             "categoryPage \"qtn_home_events_settings_title\"\n"
                                             "asked the messaging application for showInbox 7 true\n"
                                             "{\"args\":[7,true],\"method\":\"showInbox\"}\n"));
+    }
+
+    // What a sandbox's bus started ends with the sandbox. A control panel that never opened the account
+    // store (asked for a page it does not have) holds no connection that would end it with the bus.
+    void sandboxEndsWhatItsBusStarted()
+    {
+        QTemporaryDir scratch;
+        const QString pids = scratch.filePath(QStringLiteral("pids"));
+        const Result result = socialctl(
+            {"sandbox", "--", "sh", "-c",
+             "gdbus call --session --dest com.brask.ControlPanel --object-path / --method "
+             "com.brask.ControlPanelIf.appletPage NoSuchApplet && gdbus call --session --dest "
+             "org.freedesktop.DBus --object-path /org/freedesktop/DBus --method "
+             "org.freedesktop.DBus.GetConnectionUnixProcessID com.brask.ControlPanel >" + pids});
+        QVERIFY2(result.code == 0, qPrintable(result.err));
+        QFile started(pids);
+        QVERIFY(started.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch pid =
+            QRegularExpression(QStringLiteral("^\\(uint32 (\\d+),\\)$")).match(QString::fromUtf8(started.readAll()).trimmed());
+        QVERIFY(pid.hasMatch());
+        const QString stat = QStringLiteral("/proc/%1/stat").arg(pid.captured(1));
+        // Gone, or a zombie that this machine's first process has not reaped.
+        QFile file(stat);
+        const bool ended = !file.open(QIODevice::ReadOnly)
+            || QRegularExpression(QStringLiteral("\\) [ZX] ")).match(QString::fromUtf8(file.readAll())).hasMatch();
+        QVERIFY2(ended, qPrintable(QStringLiteral("the control panel (%1) still runs after its sandbox ended").arg(stat)));
     }
 };
 

@@ -5,8 +5,7 @@
 
 /*!
  * A QProcess that the kernel terminates when its parent dies, so that a
- * crashed or killed test never leaves bus daemons behind, and that ends what
- * it started (a bus's activated services) when it is stopped.
+ * crashed or killed test never leaves bus daemons behind.
  */
 class ChildProcess : public QProcess
 {
@@ -14,11 +13,7 @@ public:
     explicit ChildProcess(QObject *parent = nullptr);
     ~ChildProcess() override;
 
-    /*!
-     * Asks the child and every process below it to end (SIGTERM), then kills
-     * the child if it has not within a second, and those below it if they
-     * have not within two.
-     */
+    //! Asks the child to end (SIGTERM), then kills it if it has not within a second.
     void stop();
 
 protected:

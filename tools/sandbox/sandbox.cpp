@@ -7,9 +7,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <QThread>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -60,16 +65,70 @@ DaemonTimeout=0
 
 const char SignOnBusName[] = "com.google.code.AccountsSSO.SingleSignOn";
 
+// Whether process \a pid has ended: gone, or a zombie its new parent has not reaped yet.
+bool hasEnded(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    // "pid (name) state ...": the name may hold spaces and parentheses.
+    const QByteArray line = file.readAll();
+    const int nameEnd = line.lastIndexOf(')');
+    const char state = nameEnd >= 0 && nameEnd + 2 < line.size() ? line.at(nameEnd + 2) : 'X';
+    return state == 'Z' || state == 'X';
+}
+
 }
 
 Sandbox::Sandbox() : root(QDir::tempPath() + QStringLiteral("/socialsandbox-XXXXXX")) {}
 
 Sandbox::~Sandbox()
 {
+    endStartedServices();
     delete sessionBus;
     delete systemBus;
     if (current == this)
         current = nullptr;
+}
+
+void Sandbox::endStartedServices()
+{
+    // A bus starts a service through a helper that leaves it to the system, so the service is no child of
+    // ours and would outlive the bus (a control panel that never opened the store has nothing that ends it
+    // with the bus). Each carries the address of the bus that started it.
+    QList<QByteArray> starters;
+    for (const QString &address : {sessionAddress, systemAddress}) {
+        if (!address.isEmpty())
+            starters << "DBUS_STARTER_ADDRESS=" + address.toUtf8();
+    }
+    if (starters.isEmpty())
+        return;
+    QList<pid_t> started;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toLongLong(&number));
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (!number || pid == ::getpid() || !environment.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> variables = environment.readAll().split('\0');
+        for (const QByteArray &starter : qAsConst(starters)) {
+            if (variables.contains(starter)) {
+                started << pid;
+                break;
+            }
+        }
+    }
+    for (const pid_t pid : qAsConst(started))
+        ::kill(pid, SIGTERM);
+    // Each has a moment to end as it would be asked to by its system; what is left then is killed.
+    QDeadlineTimer deadline(2000);
+    for (const pid_t pid : qAsConst(started)) {
+        while (!hasEnded(pid) && !deadline.hasExpired())
+            QThread::msleep(10);
+        if (!hasEnded(pid))
+            ::kill(pid, SIGKILL);
+    }
 }
 
 Sandbox *Sandbox::instance()

@@ -85,6 +85,7 @@ public:
 private:
     bool startBus(const QString &name, ChildProcess *&process, QString &address);
     bool reloadSessionServices();
+    void endStartedServices();
     QString path(const QString &relative) const;
 
     QTemporaryDir root;
