@@ -2,6 +2,7 @@
 
 #include "accountstore.h"
 #include "camerarig.h"
+#include "childprocess.h"
 #include "chirpdeskrig.h"
 #include "exitcode.h"
 #include "invocation.h"
@@ -148,7 +149,8 @@ int SandboxCommand::run(Invocation &invocation)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGQUIT, &action, nullptr);
 
-    QProcess child;
+    // A sandbox that is killed takes its command along (its buses and stand-ins go the same way).
+    ChildProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.setInputChannelMode(QProcess::ForwardedInputChannel);
     child.start(command.first(), command.mid(1));
