@@ -126,6 +126,50 @@ private Q_SLOTS:
         }
     }
 
+    void hostileText_data()
+    {
+        // Text from outside (arguments, option names, file names) is named quoted, its control characters
+        // escaped: a terminal showing the error never gets an escape sequence, and the error stays one line.
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("command with ESC and BEL") << QStringList{"\x1b]0;title\x07"}
+                                                  << "unknown command \"\\x1b]0;title\\x07\"";
+        QTest::newRow("command with a C1 CSI") << QStringList{QStringLiteral("\u009b2J")}
+                                               << "unknown command \"\\u009b2J\"";
+        QTest::newRow("option before the command") << QStringList{"--\x1b[2J"} << "unknown option \"--\\x1b[2J\"";
+        QTest::newRow("option of a command") << QStringList{"twitter", "--x\x07"}
+                                             << "twitter: unknown option \"--x\\x07\"";
+        QTest::newRow("option with a newline") << QStringList{"twitter", "status", "--bad\nline"}
+                                               << "unknown option \"--bad\\nline\"";
+        QTest::newRow("verb") << QStringList{"twitter", "po\x1bst"} << "unknown verb \"po\\x1bst\"";
+        QTest::newRow("extra argument") << QStringList{"twitter", "status", "\x1b[31mred"}
+                                        << "unexpected argument \"\\x1b[31mred\"";
+        QTest::newRow("count") << QStringList{"twitter", "watch", "--count=9\x07"} << "not \"9\\x07\"";
+        QTest::newRow("key") << QStringList{"facebook", "get", "fb\x1b"} << "unknown key \"fb\\x1b\"";
+        QTest::newRow("services action") << QStringList{"facebook", "services", "\x07"} << "not \"\\x07\"";
+        QTest::newRow("secret key file name")
+            << QStringList{"facebook", "login", "--secret-key-file", "/nonexistent/\x1b]0;x\x07"}
+            << "from \"/nonexistent/\\x1b]0;x\\x07\"";
+        QTest::newRow("helper's verb") << QStringList{"timer", "1\x1b", "2"} << "got \"1\\x1b 2\"";
+    }
+
+    void hostileText()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, named);
+        const Result result = socialctl(args);
+        QCOMPARE(result.code, 2);
+        QCOMPARE(result.out, QString());
+        const QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.first().contains(named), qPrintable(result.err));
+        for (const QChar c : result.err) {
+            QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control,
+                     qPrintable(QStringLiteral("U+%1 in: ").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                                + result.err.toUtf8().toPercentEncoding(" \"\\/:;,.=-_()")));
+        }
+    }
+
     void help_data()
     {
         // Each help is its own: the program's lists the commands, a command's its verbs, a verb's its options.
