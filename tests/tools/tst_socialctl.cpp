@@ -317,6 +317,9 @@ private Q_SLOTS:
         for (const char *kind : {"damaged", "fifo"}) {
             QTest::addRow("%s: twitter status", kind) << kind << QStringList{"twitter", "status"};
             QTest::addRow("%s: facebook get", kind) << kind << QStringList{"facebook", "get", "fb-notif-msg"};
+            // A watch would wait for an account that no store can show it.
+            QTest::addRow("%s: twitter watch", kind) << kind << QStringList{"twitter", "watch"};
+            QTest::addRow("%s: facebook watch", kind) << kind << QStringList{"facebook", "watch", "fb-notif-msg"};
         }
     }
 

@@ -93,6 +93,9 @@ int FacebookCommand::watch(Invocation &invocation)
 
     using Account = FbPlatform::FbPlatformAccount;
     Account *account = adapter();
+    // Without an account the watch waits for one to be created, in a store it can read.
+    if (!account->hasValidAccount() && MissingAccount::storeUnreadable(invocation))
+        return ExitCode::Failure;
     connect(account, &Account::accountAdded, this, [this, account] {
         events.print(QStringLiteral("accountAdded ") + CliText::quoted(account->accountName()));
     });
