@@ -25,15 +25,21 @@ namespace {
 
 QAtomicInt lastSerial;
 
-// Bounds on what is read, so that a directory filled by something else
-// cannot stall a timer.
-const int MaxEntries = 4096;
-const qint64 MaxFileSize = 64 * 1024;
-// What one file publishes; a thread with more timers lets the rest wake alone.
-const int MaxWindows = 1024;
 // Further than this is not a window but garbage (twice the most int seconds give).
 const qint64 MaxUs = qint64(INT32_MAX) * 2 * 1000000;
 const int MaxDigits = 16;
+// Bounds on what is read, so that a directory filled by something else
+// cannot stall a timer nor grow its process: every window read is sorted at
+// each wake-up, so the windows are bounded, not only the files.
+const int MaxEntries = 4096;
+// What one file publishes; a thread with more timers lets the rest wake alone.
+const int MaxWindows = 128;
+// The largest file a thread writes: its windows and the change counts, each
+// line at its longest. A larger one is not read at all.
+const qint64 MaxFileSize = (MaxWindows + 2) * (2 * MaxDigits + 2);
+// The peers' windows taken in all: far more than the timers of a phone's
+// processes, few enough to sort at every wake-up. Peers past it wake alone.
+const int MaxPeerWindows = 4096;
 // A peer's file written, created or removed.
 const uint32_t ChangeEvents = IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE;
 
@@ -91,7 +97,7 @@ bool parseFile(const QByteArray &text, ScheduleDirectory::Windows *windows)
         const char *line = p;
         AlignedWindow window;
         if (parseLine(&p, end, &window.earliest, &window.latest)) {
-            if (window.earliest > window.latest || window.latest > MaxUs)
+            if (window.earliest > window.latest || window.latest > MaxUs || windows->size() == MaxWindows)
                 return false;
             windows->append(window);
             continue;
@@ -278,8 +284,14 @@ void ScheduleDirectory::refresh(qint64 oldest)
     if (rescanNeeded || changesWatch < 0) {
         rescan();
     } else {
-        for (const QByteArray &name : qAsConst(changed))
-            readPeer(name);
+        int taken = 0;
+        for (const Windows &windows : qAsConst(peerWindows))
+            taken += windows.size();
+        for (const QByteArray &name : qAsConst(changed)) {
+            taken -= windowsOf(name);
+            readPeer(name, MaxPeerWindows - taken);
+            taken += windowsOf(name);
+        }
     }
     // Windows long past belong to timers that are stuck or gone: they hold
     // nobody back, and a file left by a process that is gone is removed.
@@ -307,18 +319,27 @@ void ScheduleDirectory::rescan()
     if (!listing)
         return;
     int entries = 0;
+    int taken = 0;
     while (const struct dirent *entry = ::readdir(listing)) {
         if (++entries > MaxEntries)
             break;
         const QByteArray name(entry->d_name);
         qint64 pid = 0;
-        if (name != ownName && isEntryName(name, &pid))
-            readPeer(name);
+        if (name != ownName && isEntryName(name, &pid)) {
+            readPeer(name, MaxPeerWindows - taken);
+            taken += windowsOf(name);
+        }
     }
     ::closedir(listing);
 }
 
-void ScheduleDirectory::readPeer(const QByteArray &name)
+int ScheduleDirectory::windowsOf(const QByteArray &name) const
+{
+    const auto it = peerWindows.constFind(name);
+    return it == peerWindows.constEnd() ? 0 : int(it->size());
+}
+
+void ScheduleDirectory::readPeer(const QByteArray &name, int room)
 {
     const QByteArray file = dir + '/' + name;
     qint64 pid = 0;
@@ -328,13 +349,17 @@ void ScheduleDirectory::readPeer(const QByteArray &name)
         peerWindows.remove(name);
         return;
     }
+    // Without room for its windows, the peer is not read at all: it wakes alone.
     QByteArray content;
     Windows windows;
-    if (!readFile(file, &content))
+    if (room <= 0 || !readFile(file, &content))
         peerWindows.remove(name);
-    else if (parseFile(content, &windows))
+    else if (!parseFile(content, &windows))
+        return;  // not (or not yet) a whole file: what we had stands
+    else if (windows.size() > room)
+        peerWindows.remove(name);
+    else
         peerWindows.insert(name, windows);
-    // Else not (or not yet) a whole file: what we had stands.
 }
 
 void ScheduleDirectory::ring(const QByteArray &peer)

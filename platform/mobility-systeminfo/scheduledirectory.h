@@ -31,8 +31,10 @@ namespace QtMobility {
  * file, which only its owner watches for that.
  *
  * Files of processes that are gone are removed; files, lines and names that
- * are not windows are ignored. A directory that is a link, another user's
- * or writable by others is not used (PrivateDirectory).
+ * are not windows are ignored. What is read is bounded: the entries listed,
+ * a file's size and windows, and the windows of all peers together. A
+ * directory that is a link, another user's or writable by others is not used
+ * (PrivateDirectory).
  */
 class ScheduleDirectory : public QObject
 {
@@ -65,7 +67,9 @@ private:
     bool openOwnFile();
     void withdraw();
     void rescan();
-    void readPeer(const QByteArray &name);
+    //! Reads the file of \a name, taking at most \a room windows.
+    void readPeer(const QByteArray &name, int room);
+    int windowsOf(const QByteArray &name) const;
     void onBell();
 
     const QByteArray dir;

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QThread>
 
+#include <climits>
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
@@ -47,6 +49,19 @@ qint64 sleepsOf(qint64 pid)
     for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith("voluntary_ctxt_switches:"))
             return line.mid(int(qstrlen("voluntary_ctxt_switches:"))).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+//! This process's resident memory, or -1.
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
 }
@@ -389,9 +404,16 @@ private Q_SLOTS:
 
     void garbageInTheSchedule_data()
     {
+        QTest::addColumn<QString>("fill");
         QTest::addColumn<bool>("whileRunning");
-        QTest::newRow("found at the start") << false;
-        QTest::newRow("written while the timer runs") << true;
+        QTest::newRow("found at the start") << "garbage" << false;
+        QTest::newRow("written while the timer runs") << "garbage" << true;
+        // 4096 files of a live process, each as large as a schedule file
+        // could be (64 KiB, some 2500 windows): read whole, they made every
+        // timer seconds late and the reader grow by 700 MB.
+        QTest::newRow("4096 full files") << "full" << false;
+        QTest::newRow("4096 full files, written while the timer runs") << "full" << true;
+        QTest::newRow("4096 files of 128 windows") << "128 windows" << false;
     }
 
     // Whatever else lies in the schedule directory, or comes into it, a timer
@@ -399,8 +421,10 @@ private Q_SLOTS:
     // dead process left is cleared away.
     void garbageInTheSchedule()
     {
+        QFETCH(QString, fill);
         QFETCH(bool, whileRunning);
         const QString dir = scheduleDir();
+        const qint64 residentBefore = residentKiB();
         // A [1, 3] window alone wakes at its last whole second, over 2 s
         // after it opened. Any of the windows below, if taken, would wake
         // the first (the second) window 1.5 s after it opened instead.
@@ -413,41 +437,69 @@ private Q_SLOTS:
         const qint64 secondPull = (opens + 3000) / 1000 * 1000 + 1500;
         const QByteArray pulls = window(firstPull, firstPull) + window(secondPull, secondPull);
 
+        // Unbuffered, so that the test's own writing shows in no measure of memory.
         auto write = [&](const QString &name, const QByteArray &content) {
             QFile file(dir + QLatin1Char('/') + name);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
+            return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(content) == content.size();
         };
-        // pid 1 lives: its entries are read, and none of them is a whole file of windows.
-        QCOMPARE(::mkfifo(QFile::encodeName(dir + QStringLiteral("/1.1")).constData(), 0600), 0);
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("/1.2")));
-        QVERIFY(QDir().mkpath(dir + QStringLiteral("/1.3")));
-        QByteArray big = "1\n";
-        while (big.size() < (4 << 20))
-            big += pulls;
-        write(QStringLiteral("1.4"), big + "1\n");
-        write(QStringLiteral("1.5"), "1\n" + QByteArray::number(firstPull * 1000 + 1) + ' '
-                                         + QByteArray::number(firstPull * 1000) + "\n1\n");
-        write(QStringLiteral("1.6"), "1\n-" + window(firstPull, firstPull) + "1\n");
-        write(QStringLiteral("1.7"), "1\n" + QByteArray::number(firstPull * 1000) + " 99999999999999999\n1\n");
-        write(QStringLiteral("1.8"), "abc def\n");
-        write(QStringLiteral("1.9"), "");
-        write(QStringLiteral("1.10"), QByteArray("\0\0\0\0", 4));
-        write(QStringLiteral("1.11"), "1\n" + window(firstPull, firstPull).trimmed() + " 7\n1\n");
-        write(QStringLiteral("1.12"), "1\n" + pulls + "2\n");  // caught half written
-        write(QStringLiteral("1.13"), "1\n" + pulls);
-        write(QStringLiteral("1.14"), "1\n" + pulls + "1\n1\n");
-        write(QStringLiteral("1.15"), pulls);  // no change count around it
-        // A whole file, but under a name no thread has, and a link to it.
-        write(QStringLiteral("schedule"), "1\n" + pulls + "1\n");
-        QVERIFY(QFile::link(dir + QStringLiteral("/schedule"), dir + QStringLiteral("/1.16")));
-        // A dead process's whole file.
-        ChildProcess gone;
-        gone.start(QStringLiteral("true"), QStringList());
-        QVERIFY(gone.waitForStarted());
-        const QString deadEntry = QStringLiteral("%1.1").arg(gone.processId());
-        QVERIFY(gone.waitForFinished());
-        write(deadEntry, "1\n" + pulls + "1\n");
+        QString deadEntry;
+        if (fill == QLatin1String("garbage")) {
+            // pid 1 lives: its entries are read, and none of them is a whole file of windows.
+            QCOMPARE(::mkfifo(QFile::encodeName(dir + QStringLiteral("/1.1")).constData(), 0600), 0);
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("/1.2")));
+            QVERIFY(QDir().mkpath(dir + QStringLiteral("/1.3")));
+            QByteArray big = "1\n";
+            while (big.size() < (4 << 20))
+                big += pulls;
+            QVERIFY(write(QStringLiteral("1.4"), big + "1\n"));
+            QVERIFY(write(QStringLiteral("1.5"), "1\n" + QByteArray::number(firstPull * 1000 + 1) + ' '
+                                                    + QByteArray::number(firstPull * 1000) + "\n1\n"));
+            QVERIFY(write(QStringLiteral("1.6"), "1\n-" + window(firstPull, firstPull) + "1\n"));
+            QVERIFY(write(QStringLiteral("1.7"),
+                          "1\n" + QByteArray::number(firstPull * 1000) + " 99999999999999999\n1\n"));
+            QVERIFY(write(QStringLiteral("1.8"), "abc def\n"));
+            QVERIFY(write(QStringLiteral("1.9"), ""));
+            QVERIFY(write(QStringLiteral("1.10"), QByteArray("\0\0\0\0", 4)));
+            QVERIFY(write(QStringLiteral("1.11"), "1\n" + window(firstPull, firstPull).trimmed() + " 7\n1\n"));
+            QVERIFY(write(QStringLiteral("1.12"), "1\n" + pulls + "2\n"));  // caught half written
+            QVERIFY(write(QStringLiteral("1.13"), "1\n" + pulls));
+            QVERIFY(write(QStringLiteral("1.14"), "1\n" + pulls + "1\n1\n"));
+            QVERIFY(write(QStringLiteral("1.15"), pulls));  // no change count around it
+            // A whole file, but under a name no thread has, and a link to it.
+            QVERIFY(write(QStringLiteral("schedule"), "1\n" + pulls + "1\n"));
+            QVERIFY(QFile::link(dir + QStringLiteral("/schedule"), dir + QStringLiteral("/1.16")));
+            // A dead process's whole file.
+            ChildProcess gone;
+            gone.start(QStringLiteral("true"), QStringList());
+            QVERIFY(gone.waitForStarted());
+            deadEntry = QStringLiteral("%1.1").arg(gone.processId());
+            QVERIFY(gone.waitForFinished());
+            QVERIFY(write(deadEntry, "1\n" + pulls + "1\n"));
+        } else {
+            // Whole files of pid 1, their windows far ahead: taken or not,
+            // they leave the timer's own wake-ups where they are.
+            const int files = 4096;
+            const int windows = fill == QLatin1String("full") ? INT_MAX : 128;
+            QByteArray content = "1\n";
+            for (int i = 0; i < windows; ++i) {
+                const QByteArray line = window(opens + 600000 + i, opens + 601000 + i);
+                if (content.size() + line.size() + 2 > 64 * 1024)
+                    break;
+                content += line;
+            }
+            content += "1\n";
+            // From another thread: the timer's thread stays free to fire.
+            bool written = true;
+            std::unique_ptr<QThread> writer(QThread::create([&] {
+                for (int n = 1; n <= files; ++n)
+                    written = write(QStringLiteral("1.%1").arg(n), content) && written;
+            }));
+            writer->start();
+            if (!whileRunning)
+                QVERIFY(writer->wait());
+            QTRY_VERIFY_WITH_TIMEOUT(writer->isFinished(), 60000);
+            QVERIFY(written);
+        }
 
         if (!whileRunning)
             timer.start();
@@ -455,8 +507,16 @@ private Q_SLOTS:
         QVERIFY2(timer.firedInWindow(0) && timer.firedInWindow(1), qPrintable(timer.describe()));
         QVERIFY2(timer.fired.at(0) - timer.started > 1750 && timer.fired.at(1) - timer.fired.at(0) > 1750,
                  qPrintable(timer.describe()));
-        QVERIFY(!QFile::exists(dir + QLatin1Char('/') + deadEntry));
-        QVERIFY(QFileInfo(dir + QStringLiteral("/1.1")).exists());
+        // Nor does the reader grow with what the schedule holds (taken whole,
+        // the 128-window files alone grew it by 25 MB).
+        if (fill != QLatin1String("garbage")) {
+            QVERIFY2(residentKiB() - residentBefore < 16 * 1024,
+                     qPrintable(QStringLiteral("grew by %1 KiB").arg(residentKiB() - residentBefore)));
+        }
+        if (!deadEntry.isEmpty()) {
+            QVERIFY(!QFile::exists(dir + QLatin1Char('/') + deadEntry));
+            QVERIFY(QFileInfo(dir + QStringLiteral("/1.1")).exists());
+        }
     }
 
     void noScheduleDirectory_data()

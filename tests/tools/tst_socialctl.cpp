@@ -6,6 +6,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -94,7 +96,7 @@ private Q_SLOTS:
                                                              << 2 << "the secret key is not taken on the command line";
         QTest::newRow("facebook: secret file missing")
             << QStringList{"facebook", "login", "--secret-key-file", "/nonexistent/key"} << 2
-            << "cannot read the secret key from /nonexistent/key";
+            << "cannot read the secret key from \"/nonexistent/key\"";
         QTest::newRow("facebook: item-seen one") << QStringList{"facebook", "item-seen", "42"} << 2
                                                  << "socialctl: facebook item-seen: missing TYPE";
         for (const QStringList &verb : {QStringList{"status"}, QStringList{"get", "fb-notif-msg"},
@@ -121,6 +123,50 @@ private Q_SLOTS:
                      qPrintable(lines.at(1)));
         } else {
             QCOMPARE(lines.size(), 1);
+        }
+    }
+
+    void hostileText_data()
+    {
+        // Text from outside (arguments, option names, file names) is named quoted, its control characters
+        // escaped: a terminal showing the error never gets an escape sequence, and the error stays one line.
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("command with ESC and BEL") << QStringList{"\x1b]0;title\x07"}
+                                                  << "unknown command \"\\x1b]0;title\\x07\"";
+        QTest::newRow("command with a C1 CSI") << QStringList{QStringLiteral("\u009b2J")}
+                                               << "unknown command \"\\u009b2J\"";
+        QTest::newRow("option before the command") << QStringList{"--\x1b[2J"} << "unknown option \"--\\x1b[2J\"";
+        QTest::newRow("option of a command") << QStringList{"twitter", "--x\x07"}
+                                             << "twitter: unknown option \"--x\\x07\"";
+        QTest::newRow("option with a newline") << QStringList{"twitter", "status", "--bad\nline"}
+                                               << "unknown option \"--bad\\nline\"";
+        QTest::newRow("verb") << QStringList{"twitter", "po\x1bst"} << "unknown verb \"po\\x1bst\"";
+        QTest::newRow("extra argument") << QStringList{"twitter", "status", "\x1b[31mred"}
+                                        << "unexpected argument \"\\x1b[31mred\"";
+        QTest::newRow("count") << QStringList{"twitter", "watch", "--count=9\x07"} << "not \"9\\x07\"";
+        QTest::newRow("key") << QStringList{"facebook", "get", "fb\x1b"} << "unknown key \"fb\\x1b\"";
+        QTest::newRow("services action") << QStringList{"facebook", "services", "\x07"} << "not \"\\x07\"";
+        QTest::newRow("secret key file name")
+            << QStringList{"facebook", "login", "--secret-key-file", "/nonexistent/\x1b]0;x\x07"}
+            << "from \"/nonexistent/\\x1b]0;x\\x07\"";
+        QTest::newRow("helper's verb") << QStringList{"timer", "1\x1b", "2"} << "got \"1\\x1b 2\"";
+    }
+
+    void hostileText()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, named);
+        const Result result = socialctl(args);
+        QCOMPARE(result.code, 2);
+        QCOMPARE(result.out, QString());
+        const QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.first().contains(named), qPrintable(result.err));
+        for (const QChar c : result.err) {
+            QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control,
+                     qPrintable(QStringLiteral("U+%1 in: ").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                                + result.err.toUtf8().toPercentEncoding(" \"\\/:;,.=-_()")));
         }
     }
 
@@ -271,6 +317,9 @@ private Q_SLOTS:
         for (const char *kind : {"damaged", "fifo"}) {
             QTest::addRow("%s: twitter status", kind) << kind << QStringList{"twitter", "status"};
             QTest::addRow("%s: facebook get", kind) << kind << QStringList{"facebook", "get", "fb-notif-msg"};
+            // A watch would wait for an account that no store can show it.
+            QTest::addRow("%s: twitter watch", kind) << kind << QStringList{"twitter", "watch"};
+            QTest::addRow("%s: facebook watch", kind) << kind << QStringList{"facebook", "watch", "fb-notif-msg"};
         }
     }
 
@@ -631,6 +680,105 @@ private Q_SLOTS:
         QCOMPARE(calls.first().sessionData.value("ApiKey").toString(), QStringLiteral("app-7"));
         QCOMPARE(calls.first().sessionData.value("UiPolicy").toInt(), uiPolicy);
         QCOMPARE(calls.first().sessionData.value("RenewToken").toBool(), options.contains("--renew"));
+    }
+
+    void secretKeyFile_data()
+    {
+        // What --secret-key-file takes: a regular file or standard input, of one short line of text. Anything
+        // else is refused at once, naming the file, before any sign-in: a FIFO without a writer hung the open,
+        // /dev/zero read 2 GB into an empty key, a NUL cut the key short.
+        QTest::addColumn<QString>("kind");        // how the file is made
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("refusal");     // a line of the error, %1 the file; empty: the key is taken
+        QTest::addColumn<QString>("key");         // what reaches the sign-on plugin
+        const QString notRegular = QStringLiteral("socialctl: facebook login: the secret key file \"%1\" is not a "
+                                                  "regular file");
+        const QString tooLarge = QStringLiteral("the secret key file \"%1\" is larger than 1024 bytes");
+        QTest::newRow("FIFO without a writer") << "fifo" << QByteArray() << notRegular << QString();
+        QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << notRegular << QString();
+        QTest::newRow("a folder") << "folder" << QByteArray() << notRegular << QString();
+        QTest::newRow("1 MB") << "file" << QByteArray(1 << 20, 'k') << tooLarge << QString();
+        QTest::newRow("one byte too many") << "file" << QByteArray(1024, 'k') + '\n' << tooLarge << QString();
+        QTest::newRow("standard input: /dev/zero") << "stdin /dev/zero" << QByteArray()
+                                                   << "standard input is larger than 1024 bytes" << QString();
+        QTest::newRow("a NUL") << "file" << QByteArray("s3c\0r3t\n", 8) << "\"%1\" holds a NUL byte" << QString();
+        QTest::newRow("not UTF-8") << "file" << QByteArray("s3c\xff\xfer3t\n") << "\"%1\" is not UTF-8 text"
+                                   << QString();
+        QTest::newRow("two lines") << "file" << QByteArray("s3cr3t\nmore\n") << "\"%1\" holds more than one line"
+                                   << QString();
+        QTest::newRow("an escape") << "file" << QByteArray("s3c\x1br3t\n")
+                                   << "\"%1\" holds a control character" << QString();
+        QTest::newRow("empty") << "file" << QByteArray() << "\"%1\" is empty" << QString();
+
+        QTest::newRow("one line") << "file" << QByteArray("s3cr3t\n") << QString() << "s3cr3t";
+        QTest::newRow("no newline") << "file" << QByteArray("s3cr3t") << QString() << "s3cr3t";
+        QTest::newRow("1024 bytes") << "file" << QByteArray(1023, 'k') + '\n' << QString() << QString(1023, 'k');
+        QTest::newRow("UTF-8") << "file" << QByteArray("s\xc3\xa9" "cr\xc3\xa9" "t\r\n") << QString()
+                               << QStringLiteral("s\u00e9cr\u00e9t");
+        QTest::newRow("standard input") << "stdin" << QByteArray("s3cr3t\n") << QString() << "s3cr3t";
+    }
+
+    void secretKeyFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, refusal);
+        QFETCH(QString, key);
+        const QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("key \"1\""));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == QLatin1String("file")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        } else if (kind.startsWith(QLatin1String("stdin"))) {
+            path = QStringLiteral("-");
+        } else {
+            path = kind;
+        }
+        // A key that is taken signs in, through the sign-on daemon and its plugin double.
+        if (refusal.isEmpty()) {
+            QVERIFY(Sandbox::instance()->enableSignOn(SignOnDouble::pluginDir()));
+            const quint32 identity = SignInRig::storeFacebookIdentity();
+            QVERIFY(identity);
+            const quint32 id = AgTool::createAccount(QStringLiteral("facebook"), QStringLiteral("Bea"), true);
+            AgTool::setValue(id, QStringLiteral("uint:CredentialsId"), QString::number(identity));
+            SignOnDouble::reset();
+            SignOnDouble::replyWith({{QStringLiteral("AccessToken"), QStringLiteral("EAAGm0PX4ZCpsBAKZCZA")}});
+        }
+
+        QProcess process;
+        if (kind == QLatin1String("stdin /dev/zero"))
+            process.setStandardInputFile(QStringLiteral("/dev/zero"));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        process.start(QStringLiteral(SOCIALCTL),
+                      {"facebook", "login", "--api-key", "app-7", "--secret-key-file", path});
+        if (kind == QLatin1String("stdin")) {
+            process.write(content);
+            process.closeWriteChannel();
+        }
+        const Result result = ProgramRun::of(process);
+        if (refusal.isEmpty()) {
+            QVERIFY2(result.code == 0, qPrintable(QStringLiteral("exit %1: %2").arg(result.code).arg(result.err)));
+            const QList<SignOnDouble::Call> calls = SignOnDouble::calls();
+            QCOMPARE(calls.size(), 1);
+            QCOMPARE(calls.first().sessionData.value("SecretKey").toString(), key);
+            return;
+        }
+        // At once: the file is neither waited for nor read past the bound. Starting socialctl takes a
+        // fraction of this even on a loaded machine.
+        QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed.elapsed())));
+        QCOMPARE(result.code, 2);
+        QCOMPARE(result.out, QString());
+        const QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        const QString named = QString(path).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        QVERIFY2(lines.first().contains(refusal.contains(QLatin1String("%1")) ? refusal.arg(named) : refusal),
+                 qPrintable(result.err));
     }
 
     // A sign-on daemon the bus cannot start fails "login" at once, saying so,

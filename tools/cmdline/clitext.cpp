@@ -56,7 +56,9 @@ QString CliText::masked(const QString &credential)
 
 namespace {
 
-// Appends \a c to \a out, a control character as its C escape.
+// Appends \a c to \a out, a control character as its C escape. The C1
+// controls count too: a terminal takes U+009B as the start of a sequence,
+// as it takes ESC [.
 void appendEscaped(QString &out, QChar c)
 {
     if (c == QLatin1Char('\n'))
@@ -67,6 +69,8 @@ void appendEscaped(QString &out, QChar c)
         out += QLatin1String("\\r");
     else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
         out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else if (c.category() == QChar::Other_Control)
+        out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
     else
         out += c;
 }

@@ -19,7 +19,9 @@ public:
     static QString masked(const QString &credential);
     /*!
      * \a text in double quotes, on one line: backslash, double quote and
-     * control characters are escaped as in C ("\n", "\x7f").
+     * control characters are escaped as in C ("\n", "\x7f", "\u009b"). Every
+     * text from outside (an argument, a file name, a file's content) is
+     * written this way, so that it cannot steer the terminal.
      */
     static QString quoted(const QString &text);
     /*!

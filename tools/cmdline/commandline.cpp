@@ -220,7 +220,7 @@ int CommandLine::run(int &argc, char **argv)
             return ExitCode::Ok;
         }
         if (!rest.isEmpty() && !wantsHelp && !isGlobalFlag(rest.first()))
-            return usageError(QStringLiteral("unknown option \"%1\"").arg(rest.first()), QString());
+            return usageError(QStringLiteral("unknown option %1").arg(CliText::quoted(rest.first())), QString());
         // Asked for, the help is the output; given for want of a command, it is the error.
         print(wantsHelp ? stdout : stderr, programHelp());
         return wantsHelp ? ExitCode::Ok : ExitCode::Usage;
@@ -238,7 +238,8 @@ int CommandLine::run(int &argc, char **argv)
                 if (!candidate.name.contains(QLatin1Char(' ')))
                     names << candidate.name;
             }
-            return usageError(QStringLiteral("unknown command \"%1\"").arg(first) + CliText::suggestion(first, names),
+            return usageError(QStringLiteral("unknown command %1").arg(CliText::quoted(first))
+                                  + CliText::suggestion(first, names),
                               QString());
         }
         // The second word, when taken, is the verb's first argument.
@@ -252,7 +253,8 @@ int CommandLine::run(int &argc, char **argv)
         }
         if (!wantsHelp) {
             if (!rest.isEmpty() && !isGlobalFlag(rest.first()))
-                return usageError(QStringLiteral("%1: unknown option \"%2\"").arg(first, rest.first()), first);
+                return usageError(QStringLiteral("%1: unknown option %2").arg(first, CliText::quoted(rest.first())),
+                                  first);
             print(stderr, groupHelp(*verbGroup));
             return ExitCode::Usage;
         }
@@ -266,7 +268,7 @@ int CommandLine::run(int &argc, char **argv)
             if (candidate.name.startsWith(first + QLatin1Char(' ')))
                 names << candidate.name.section(QLatin1Char(' '), 1);
         }
-        return usageError(QStringLiteral("%1: unknown verb \"%2\"").arg(first, words.at(1))
+        return usageError(QStringLiteral("%1: unknown verb %2").arg(first, CliText::quoted(words.at(1)))
                               + CliText::suggestion(words.at(1), names),
                           first);
     }
@@ -299,7 +301,7 @@ int CommandLine::runVerb(const Verb &verb, const QStringList &args, int &argc, c
                 if (arg == single || arg.startsWith(single + QLatin1Char('=')))
                     option = single;
             }
-            return invocation.usageError(QStringLiteral("unknown option \"%1\"").arg(option));
+            return invocation.usageError(QStringLiteral("unknown option %1").arg(CliText::quoted(option)));
         }
         QString error = parser.errorText();
         if (error.endsWith(QLatin1Char('.')))
@@ -328,8 +330,8 @@ int CommandLine::runVerb(const Verb &verb, const QStringList &args, int &argc, c
         return invocation.usageError(QStringLiteral("missing %1").arg(missing));
     }
     if (verb.maxArguments >= 0 && positional.size() > verb.maxArguments) {
-        return invocation.usageError(QStringLiteral("unexpected argument \"%1\"")
-                                         .arg(positional.at(verb.maxArguments)));
+        return invocation.usageError(QStringLiteral("unexpected argument %1")
+                                         .arg(CliText::quoted(positional.at(verb.maxArguments))));
     }
     if (QCoreApplication::instance()) {
         const int buses = invocation.requireBuses();
@@ -351,14 +353,16 @@ int CommandLine::runHelper(const Verb &verb, char **argv) const
                                                 .arg(name)
                                           : QString::fromLocal8Bit(std::strerror(errno));
     print(stderr, QStringLiteral("%1: %2: cannot run %3 (%4): %5\n")
-                      .arg(name, verb.name, verb.program, path.isEmpty() ? QStringLiteral("?") : path, reason));
+                      .arg(name, verb.name, verb.program,
+                           path.isEmpty() ? QStringLiteral("?") : CliText::oneLine(path), reason));
     return ExitCode::Failure;
 }
 
 int CommandLine::usageError(const QString &message, const QString &helpFor) const
 {
     const QString command = helpFor.isEmpty() ? name : name + QLatin1Char(' ') + helpFor;
-    print(stderr, QStringLiteral("%1: %2\nTry \"%3 --help\" for more information.\n").arg(name, message, command));
+    print(stderr, QStringLiteral("%1: %2\nTry \"%3 --help\" for more information.\n")
+                      .arg(name, CliText::oneLine(message), command));
     return ExitCode::Usage;
 }
 

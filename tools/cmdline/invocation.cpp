@@ -1,5 +1,6 @@
 #include "invocation.h"
 
+#include "clitext.h"
 #include "exitcode.h"
 
 #include <QDBusConnection>
@@ -9,9 +10,11 @@
 
 namespace {
 
+// What is wrong, on one line whatever the message quotes: the callers quote
+// what came from outside, and what slipped through is escaped here.
 void printError(const QString &line)
 {
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fputs((CliText::oneLine(line) + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
 }
 
 // Why a bus cannot be reached through QtDBus, in words a person can act on; empty when it can.
@@ -40,7 +43,7 @@ bool Invocation::positiveNumber(const QString &option, int *number) const
     const QString text = options.value(option);
     const int value = text.toInt(&ok);
     if (!ok || value < 1) {
-        usageError(QStringLiteral("--%1 takes a number of at least 1, not \"%2\"").arg(option, text));
+        usageError(QStringLiteral("--%1 takes a number of at least 1, not %2").arg(option, CliText::quoted(text)));
         return false;
     }
     *number = value;
@@ -49,8 +52,10 @@ bool Invocation::positiveNumber(const QString &option, int *number) const
 
 int Invocation::usageError(const QString &message) const
 {
-    printError(QStringLiteral("%1: %2: %3\nTry \"%1 %2 --help\" for more information.")
-                   .arg(programName, row.name, message));
+    printError(QStringLiteral("%1: %2: %3").arg(programName, row.name, message));
+    std::fputs(QStringLiteral("Try \"%1 %2 --help\" for more information.\n").arg(programName, row.name)
+                   .toLocal8Bit().constData(),
+               stderr);
     return ExitCode::Usage;
 }
 

@@ -7,6 +7,7 @@
 #include "fbplatformaccount.h"
 #include "invocation.h"
 #include "missingaccount.h"
+#include "secretkeyfile.h"
 #include "settingarguments.h"
 #include "settingswrite.h"
 #include "signinbound.h"
@@ -14,7 +15,6 @@
 #include "terminationsignals.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -100,6 +100,9 @@ int FacebookCommand::watch(Invocation &invocation)
 
     using Account = FbPlatform::FbPlatformAccount;
     Account *account = adapter();
+    // Without an account the watch waits for one to be created, in a store it can read.
+    if (!account->hasValidAccount() && MissingAccount::storeUnreadable(invocation))
+        return ExitCode::Failure;
     connect(account, &Account::accountAdded, this, [this, account] {
         events.print(QStringLiteral("accountAdded ") + CliText::quoted(account->accountName()));
     });
@@ -160,19 +163,10 @@ int FacebookCommand::login(Invocation &invocation)
                                                     "user can read it; use --secret-key-file FILE (- for standard "
                                                     "input)"));
     QString secretKey;
-    if (invocation.isSet(QStringLiteral("secret-key-file"))) {
-        const QString path = invocation.value(QStringLiteral("secret-key-file"));
-        QFile file;
-        const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                       : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-        if (!opened)
-            return invocation.usageError(QStringLiteral("cannot read the secret key from %1: %2")
-                                             .arg(path, file.errorString()));
-        // One line, as "echo" or a password manager leaves it.
-        secretKey = QString::fromUtf8(file.readAll());
-        if (secretKey.endsWith(QLatin1Char('\n')))
-            secretKey.chop(1);
-    }
+    QString problem;
+    if (invocation.isSet(QStringLiteral("secret-key-file"))
+        && !SecretKeyFile::read(invocation.value(QStringLiteral("secret-key-file")), &secretKey, &problem))
+        return invocation.usageError(problem);
     FbPlatform::FbPlatformAccount *account = requireAccount(invocation);
     if (!account)
         return missingCode;

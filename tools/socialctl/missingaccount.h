@@ -15,6 +15,11 @@ class MissingAccount
 public:
     //! Says why \a service ("Twitter", "Facebook") has no account; returns the exit code.
     static int report(const Invocation &invocation, const QString &service);
+    /*!
+     * True, after saying so, when the store cannot be read; the verb then
+     * ends with ExitCode::Failure. For verbs that go on without an account.
+     */
+    static bool storeUnreadable(const Invocation &invocation);
 };
 
 #endif

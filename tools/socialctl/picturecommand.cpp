@@ -1,5 +1,6 @@
 #include "picturecommand.h"
 
+#include "clitext.h"
 #include "exitcode.h"
 #include "invocation.h"
 #include "picturehelper.h"
@@ -63,6 +64,6 @@ int PictureCommand::sample(Invocation &invocation)
     const QByteArray photo = orientation < 0 ? SamplePhoto::picture() : SamplePhoto::photo(orientation);
     QString error;
     if (photo.isEmpty() || !SamplePhoto::save(file, photo, &error))
-        return invocation.fail(QStringLiteral("picture: cannot write %1: %2").arg(file, error), ExitCode::Failure);
+        return invocation.fail(QStringLiteral("picture: cannot write %1: %2").arg(CliText::quoted(file), error), ExitCode::Failure);
     return ExitCode::Ok;
 }

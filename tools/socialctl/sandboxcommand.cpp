@@ -4,6 +4,7 @@
 #include "camerarig.h"
 #include "childprocess.h"
 #include "chirpdeskrig.h"
+#include "clitext.h"
 #include "exitcode.h"
 #include "invocation.h"
 #include "messagingrig.h"
@@ -155,7 +156,7 @@ int SandboxCommand::run(Invocation &invocation)
     child.setInputChannelMode(QProcess::ForwardedInputChannel);
     child.start(command.first(), command.mid(1));
     if (!child.waitForStarted(-1)) {
-        return invocation.fail(QStringLiteral("sandbox: cannot run %1: %2").arg(command.first(), child.errorString()),
+        return invocation.fail(QStringLiteral("sandbox: cannot run %1: %2").arg(CliText::quoted(command.first()), child.errorString()),
                                ExitCode::Failure);
     }
     // SIGTERM and SIGHUP end the command, not the sandbox: it waits for the command, then removes what it made.

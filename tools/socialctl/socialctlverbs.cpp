@@ -169,8 +169,9 @@ void describeFacebook(CommandLine *commandLine)
                           option(QStringLiteral("api-key"), QStringLiteral("the application's API key"),
                                  QStringLiteral("KEY")),
                           option(QStringLiteral("secret-key-file"),
-                                 QStringLiteral("read the application's secret key from FILE (- for standard input); "
-                                                "never on the command line, where every user can read it"),
+                                 QStringLiteral("read the application's secret key, one line of at most 1024 "
+                                                "bytes, from FILE (- for standard input); never on the command "
+                                                "line, where every user can read it"),
                                  QStringLiteral("FILE")),
                           hidden(QStringLiteral("secret-key"), QStringLiteral("KEY"))});
 

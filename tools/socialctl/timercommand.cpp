@@ -1,5 +1,6 @@
 #include "timercommand.h"
 
+#include "clitext.h"
 #include "exitcode.h"
 #include "invocation.h"
 #include "synctimer.h"
@@ -30,8 +31,8 @@ int TimerCommand::run(Invocation &invocation)
     const int maximum = invocation.arguments().at(1).toInt(&maxOk);
     if (!minOk || !maxOk || minimum < 0 || maximum < minimum || maximum == 0)
         return invocation.usageError(QStringLiteral("expected MIN MAX, whole seconds with 0 <= MIN <= MAX and "
-                                                    "MAX > 0, got \"%1\"")
-                                         .arg(invocation.arguments().join(QLatin1Char(' '))));
+                                                    "MAX > 0, got %1")
+                                         .arg(CliText::quoted(invocation.arguments().join(QLatin1Char(' ')))));
     events.setLimit(count);
 
     SyncTimer timer;

@@ -116,8 +116,10 @@ int TwitterCommand::watch(Invocation &invocation)
         return ExitCode::Usage;
     events.setLimit(count);
 
-    // Without an account the watch waits for one to be created.
+    // Without an account the watch waits for one to be created, in a store it can read.
     TwPlatform::TwPlatformAccount *account = adapter();
+    if (!account->hasValidAccount() && MissingAccount::storeUnreadable(invocation))
+        return ExitCode::Failure;
     connect(account, SIGNAL(accountAdded()), this, SLOT(onAccountAdded()));
     connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
     connect(account, SIGNAL(accountStateChanged(TwServiceType::Servicetype,bool)),
