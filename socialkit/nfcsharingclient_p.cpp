@@ -13,6 +13,9 @@ const char NfcSharingClientPrivate::Interface[] = "com.brask.nfc.Sharing";
 
 namespace {
 
+// The transaction current when the registration was asked, kept with its pending reply.
+const char TransactionAtCall[] = "transactionAtCall";
+
 // The daemon's signals and the private slots that take them, in one table so
 // that connecting and disconnecting cannot drift apart.
 const struct {
@@ -83,6 +86,7 @@ bool NfcSharingClientPrivate::registerClient(const QString &serviceName)
     // Registered whatever the daemon answers: its reply is only logged, so nothing waits for it. The call
     // goes with the proxy, so a daemon that leaves takes the pending reply with it.
     auto *call = new QDBusPendingCallWatcher(interface->RegisterClient(), interface);
+    call->setProperty(TransactionAtCall, transactionId);
     connect(call, &QDBusPendingCallWatcher::finished, this, &NfcSharingClientPrivate::onRegistered);
     return true;
 }
@@ -90,8 +94,14 @@ bool NfcSharingClientPrivate::registerClient(const QString &serviceName)
 void NfcSharingClientPrivate::onRegistered(QDBusPendingCallWatcher *call)
 {
     QDBusReply<void> reply = *call;
-    if (checkReply(QStringLiteral("RegisterClient"), reply))
+    const qint64 current = transactionId;
+    if (checkReply(QStringLiteral("RegisterClient"), reply)) {
         qDebug() << "Client registered to NFC daemon";
+    } else if (current != call->property(TransactionAtCall).toLongLong()) {
+        // A refusal that comes after a transaction began ends the transaction
+        // that was current when the registration was asked, not the new one.
+        transactionId = current;
+    }
     call->deleteLater();
 }
 

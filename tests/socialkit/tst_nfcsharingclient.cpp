@@ -32,6 +32,26 @@ Call expected(const QString &method, const QVariantList &args = {})
     return {method, QJsonArray::fromVariantList(args).toVariantList()};
 }
 
+// Whether the client has logged the daemon's refusal of its registration, while it lives.
+class RefusalSeen
+{
+public:
+    RefusalSeen() { previous = qInstallMessageHandler(&RefusalSeen::handle), current = this; }
+    ~RefusalSeen() { qInstallMessageHandler(previous), current = nullptr; }
+    bool seen = false;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && message.contains(QLatin1String("\"RegisterClient\" call failed")))
+            current->seen = true;
+        else if (current->previous)
+            current->previous(type, context, message);
+    }
+    static inline RefusalSeen *current = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
 }
 
 class TestNfcSharingClient : public QObject
@@ -209,6 +229,28 @@ private slots:
                                                           .arg(QLatin1String(Prefix))));
         QVERIFY(!client->shareNothing());
         QCOMPARE(newCalls(), QList<Call>());
+    }
+
+    // The daemon's refusal of the registration is not awaited, and may come once a transaction has
+    // begun (a loaded machine): it ends the transaction of its time, not the new one.
+    void lateRegistrationRefusal()
+    {
+        delete client;
+        QVERIFY(rig->answerWithError(QStringLiteral("RegisterClient"), QStringLiteral("com.brask.nfc.Error.Busy")));
+        QVERIFY(rig->holdAnswers(QStringLiteral("RegisterClient"), true));
+        client = new NfcSharingClient;
+        QVERIFY(client->registerClient());
+        QVERIFY(rig->waitForCalls(seen + 1));
+        QCOMPARE(newCalls(), QList<Call>{expected(QStringLiteral("RegisterClient"))});
+        open(12);
+
+        RefusalSeen refusal;
+        QVERIFY(rig->releaseAnswers());
+        QVERIFY(rig->holdAnswers(QStringLiteral("RegisterClient"), false));
+        QTRY_VERIFY(refusal.seen);
+
+        QVERIFY(client->shareSelectedItems({QUrl(QStringLiteral("http://example.com"))}));
+        QCOMPARE(newCalls(), QList<Call>{expected(QStringLiteral("Share"), {12u, QStringList{"http://example.com"}})});
     }
 
     void errorReplies()

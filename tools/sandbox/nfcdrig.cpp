@@ -18,3 +18,13 @@ bool NfcdRig::answerWithError(const QString &method, const QString &errorName)
 {
     return control(QStringLiteral("answerWithError"), {method, errorName});
 }
+
+bool NfcdRig::holdAnswers(const QString &method, bool hold)
+{
+    return control(QStringLiteral("holdAnswers"), {method, hold});
+}
+
+bool NfcdRig::releaseAnswers()
+{
+    return control(QStringLiteral("releaseAnswers"), {});
+}

@@ -27,6 +27,10 @@ public:
     bool emitSignal(const QString &signal, uint transactionId);
     //! Has the daemon answer every later call of \a method with \a errorName; an empty name ends that.
     bool answerWithError(const QString &method, const QString &errorName);
+    //! Has the daemon hold back its answers to later calls of \a method (or stop holding them).
+    bool holdAnswers(const QString &method, bool hold);
+    //! Has the daemon send the answers it held back.
+    bool releaseAnswers();
 };
 
 #endif

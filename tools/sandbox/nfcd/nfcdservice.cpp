@@ -18,12 +18,37 @@ void NfcdService::answerWithError(const QString &method, const QString &errorNam
         errors.insert(method, errorName);
 }
 
+void NfcdService::holdAnswers(const QString &method, bool hold)
+{
+    if (hold)
+        held.insert(method);
+    else
+        held.remove(method);
+}
+
+void NfcdService::releaseAnswers()
+{
+    const QList<HeldAnswer> answers = heldAnswers;
+    heldAnswers.clear();
+    for (const HeldAnswer &each : answers)
+        QDBusConnection(each.connection).send(each.answer);
+}
+
 void NfcdService::handle(const QString &method, const QVariantList &args)
 {
     log.record(method, args);
+    if (!calledFromDBus())
+        return;
     const QString error = errors.value(method);
-    if (!error.isEmpty() && calledFromDBus())
+    const QDBusMessage answer = error.isEmpty()
+        ? message().createReply()
+        : message().createErrorReply(error, QStringLiteral("%1 refused by the test").arg(method));
+    if (held.contains(method)) {
+        setDelayedReply(true);
+        heldAnswers.append({connection(), answer});
+    } else if (!error.isEmpty()) {
         sendErrorReply(error, QStringLiteral("%1 refused by the test").arg(method));
+    }
 }
 
 void NfcdService::RegisterClient() { handle(QStringLiteral("RegisterClient"), {}); }
@@ -45,4 +70,14 @@ void NfcdControl::emitSharingCancelled(uint id) { emit service->SharingCancelled
 void NfcdControl::answerWithError(const QString &method, const QString &errorName)
 {
     service->answerWithError(method, errorName);
+}
+
+void NfcdControl::holdAnswers(const QString &method, bool hold)
+{
+    service->holdAnswers(method, hold);
+}
+
+void NfcdControl::releaseAnswers()
+{
+    service->releaseAnswers();
 }

@@ -3,8 +3,12 @@
 
 #include "calllog.h"
 
+#include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
+#include <QList>
 #include <QMap>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 
@@ -27,6 +31,10 @@ public:
     bool openLog(const QString &fileName, QString *error);
     //! Answers every later call of \a method with the D-Bus error \a errorName; an empty name answers normally again.
     void answerWithError(const QString &method, const QString &errorName);
+    //! Holds back the answers to later calls of \a method (or stops holding them) until releaseAnswers().
+    void holdAnswers(const QString &method, bool hold);
+    //! Sends the answers held back, in the order of their calls.
+    void releaseAnswers();
 
     // Called by the adaptor, only with the arguments the interface declares.
     void RegisterClient();
@@ -46,8 +54,16 @@ Q_SIGNALS:
 private:
     void handle(const QString &method, const QVariantList &args);
 
+    struct HeldAnswer
+    {
+        QDBusConnection connection;
+        QDBusMessage answer;
+    };
+
     CallLog log;
     QMap<QString, QString> errors;
+    QSet<QString> held;
+    QList<HeldAnswer> heldAnswers;
 };
 
 /*!
@@ -71,6 +87,8 @@ public Q_SLOTS:
     void emitShareSelected(uint transactionId);
     void emitSharingCancelled(uint transactionId);
     void answerWithError(const QString &method, const QString &errorName);
+    void holdAnswers(const QString &method, bool hold);
+    void releaseAnswers();
 
 private:
     NfcdService *service;
