@@ -11,6 +11,7 @@ namespace {
 // The reasons a sign-in ends when the daemon is gone, as the owner hears them.
 const char DaemonUnreachable[] = "Sign-on daemon cannot be reached";
 const char DaemonStopped[] = "Sign-on daemon stopped during sign-in";
+const char DaemonSilent[] = "Sign-on daemon did not answer the sign-in";
 
 QString signOnService()
 {
@@ -42,6 +43,8 @@ SignInRun::SignInRun(const char *timeoutVariable, QObject *owner, const Receiver
 {
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, this, &SignInRun::onDeadline);
+    firstAnswer.setSingleShot(true);
+    connect(&firstAnswer, &QTimer::timeout, this, &SignInRun::onFirstAnswerMissing);
     // libsignon-qt may never answer for a daemon that died (its calls then go
     // to a socket nobody reads); the bus tells at once. Only the daemon this
     // sign-in met counts: the news of one that ended before it arrives first.
@@ -62,9 +65,12 @@ bool SignInRun::isRunning() const
     return deadline.isActive();
 }
 
-void SignInRun::start()
+void SignInRun::start(const std::function<void()> &askAgain)
 {
     deadline.start(bound);
+    this->askAgain = askAgain;
+    askedAgain = false;
+    firstAnswer.start(qMin(FirstAnswerMs, bound));
     ++attempt;
     daemonSeen = false;
     errorHeld = false;
@@ -115,6 +121,8 @@ SignOn::Identity *SignInRun::loadIdentity(quint32 credentialsId)
     // An identity that cannot be used (nothing stored under the id, no
     // permission) says so only here; unheard, the sign-in would wait for ever.
     connect(held, &SignOn::Identity::error, this, &SignInRun::onError);
+    connect(held, &SignOn::Identity::info, this, &SignInRun::acknowledge);
+    connect(held, &SignOn::Identity::credentialsStored, this, &SignInRun::acknowledge);
     return held;
 }
 
@@ -127,6 +135,15 @@ bool SignInRun::process(const QString &method, const QVariantMap &parameters, co
     }
     connect(session, &SignOn::AuthSession::response, this, &SignInRun::onResponse);
     connect(session, &SignOn::AuthSession::error, this, &SignInRun::onError);
+    // libsignon-qt itself says a request is queued (ProcessPending) while it
+    // has not reached the daemon: only the daemon's later states answer.
+    connect(session, &SignOn::AuthSession::stateChanged, this, [this](SignOn::AuthSession::AuthSessionState state) {
+        if (state != SignOn::AuthSession::ProcessPending)
+            acknowledge();
+    });
+    // The session's request is answered at once too.
+    if (isRunning())
+        firstAnswer.start(FirstAnswerMs);
     session->process(SignOn::SessionData(parameters), mechanism);
     return true;
 }
@@ -134,12 +151,18 @@ bool SignInRun::process(const QString &method, const QVariantMap &parameters, co
 void SignInRun::finish()
 {
     deadline.stop();
+    firstAnswer.stop();
     errorHeld = false;
 }
 
 void SignInRun::release()
 {
     finish();
+    dropIdentity();
+}
+
+void SignInRun::dropIdentity()
+{
     if (!held)
         return;
     if (session) {
@@ -153,8 +176,30 @@ void SignInRun::release()
     held = nullptr;
 }
 
+void SignInRun::acknowledge()
+{
+    firstAnswer.stop();
+}
+
+void SignInRun::onFirstAnswerMissing()
+{
+    if (!isRunning())
+        return;
+    if (!askAgain || askedAgain) {
+        daemonGone(DaemonSilent);
+        return;
+    }
+    qWarning() << "login" << "Sign-on daemon did not answer; asking again";
+    askedAgain = true;
+    errorHeld = false;
+    dropIdentity();
+    firstAnswer.start(FirstAnswerMs);
+    askAgain();
+}
+
 void SignInRun::onResponse(const SignOn::SessionData &data)
 {
+    acknowledge();
     if (!isRunning() || errorHeld)
         return;
     responseSlot.invoke(owner, Qt::DirectConnection, Q_ARG(SignOn::SessionData, data));
@@ -162,6 +207,7 @@ void SignInRun::onResponse(const SignOn::SessionData &data)
 
 void SignInRun::onError(const SignOn::Error &error)
 {
+    acknowledge();
     if (!isRunning() || errorHeld)
         return;
     // libsignon-qt tells of a daemon gone in errors of its own, of types that

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <functional>
+
 /*!
  * One sign-in through the sign-on daemon, from the first call to its outcome,
  * as both integration libraries run it: the stored identity and the session
@@ -27,6 +29,15 @@
  * A daemon the bus cannot start, or one that goes away mid-sign-in, ends the
  * sign-in as soon as the bus says so, with an error of type
  * InternalCommunication naming the cause, rather than at the deadline.
+ *
+ * The daemon answers every request at once (an identity's information, a
+ * session's start), whatever the sign-in then waits for. A
+ * sign-in begun as the daemon dies and another takes its place can have its
+ * request lost inside libsignon-qt, with nothing on the bus to tell: a
+ * sign-in without a first answer within FirstAnswerMs is asked again once,
+ * on a fresh identity, and then ends with such an error. (A request the
+ * daemon queues behind another sign-in of the same identity that takes
+ * longer is asked again too.)
  */
 class SignInRun : public QObject
 {
@@ -51,10 +62,17 @@ public:
     //! Ends a running sign-in without a report.
     ~SignInRun() override;
 
+    //! How long the daemon may take to give a sign-in its first answer.
+    static constexpr int FirstAnswerMs = 3000;
+
     //! True from start() to the outcome: a second sign-in joins this one.
     bool isRunning() const;
-    //! The deadline begins, and the bus is asked for the daemon.
-    void start();
+    /*!
+     * The deadline begins, and the bus is asked for the daemon. \a askAgain
+     * makes the sign-in's first request again, on the identity it loads anew,
+     * should the daemon not answer the first time.
+     */
+    void start(const std::function<void()> &askAgain = nullptr);
 
     //! The identity held, or null.
     SignOn::Identity *identity() const;
@@ -81,6 +99,9 @@ Q_SIGNALS:
 
 private:
     void onDeadline();
+    void acknowledge();
+    void onFirstAnswerMissing();
+    void dropIdentity();
     void onResponse(const SignOn::SessionData &data);
     void onError(const SignOn::Error &error);
     void daemonGone(const char *reason);
@@ -91,6 +112,9 @@ private:
     SignOn::Identity *held = nullptr;
     QPointer<SignOn::AuthSession> session;
     QTimer deadline;
+    QTimer firstAnswer;
+    std::function<void()> askAgain;
+    bool askedAgain = false;
     int bound;
     QDBusServiceWatcher daemon;
     //! Counts the sign-ins, so that a bus reply meant for an earlier one is dropped.

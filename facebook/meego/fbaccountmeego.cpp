@@ -279,7 +279,10 @@ void FbAccountMeego::authorize(const QString &apiKey, const QString &secondKey, 
         data.insert(QStringLiteral("LoginSecret"), QLatin1String(ApplicationKey));
     data.insert(QStringLiteral("RenewToken"), renewToken);
 
-    d->run.start();
+    d->run.start([d, credentialsId, data] {
+        if (d->run.loadIdentity(quint32(credentialsId)))
+            d->run.process(Method, data, Mechanism);
+    });
     if (!d->run.process(Method, data, Mechanism)) {
         qDebug() << "Null session received from identity";
         Q_EMIT loginResponse(QString(), false);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <functional>
 #include <signal.h>
@@ -561,6 +562,51 @@ private Q_SLOTS:
 
     // After a crash mid-sign-in the next sign-in starts the daemon again and
     // succeeds: nothing of the lost session stands in its way.
+    // The daemon answers every request at once. One that gets no first answer (lost inside libsignon-qt
+    // when the daemon died as the sign-in began: 3 of 60 sign-ins with the daemon killed 10-50 ms after
+    // their start; here the daemon is stopped with SIGSTOP) is asked again once, and then ends the
+    // sign-in, long before its deadline.
+    void signInWithoutFirstAnswer_data()
+    {
+        QTest::addColumn<bool>("thawed");
+        QTest::newRow("the daemon answers the second asking") << true;
+        QTest::newRow("the daemon never answers") << false;
+    }
+    void signInWithoutFirstAnswer()
+    {
+        QFETCH(bool, thawed);
+        QVERIFY(createSigningInAccount());
+        SignOnDouble::replyWith(GoodReply);
+        QVERIFY(sessionBus()->startService(SignOnBusName).isValid());
+        const uint pid = sessionBus()->servicePid(SignOnBusName);
+        QVERIFY(pid > 0);
+        const auto thaw = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
+        QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+
+        Adapter adapter;
+        SignalLog log(&adapter);
+        Warnings warnings;
+        QElapsedTimer took;
+        took.start();
+        login(adapter);
+        if (thawed) {
+            QTRY_VERIFY_WITH_TIMEOUT(warnings.lines.contains(QStringLiteral("login Sign-on daemon did not answer; asking again")),
+                                     10000);
+            ::kill(pid_t(pid), SIGCONT);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !log.outcomes().isEmpty(); }, 15000));
+        const QString outcome = log.outcomes().first();
+        if (thawed) {
+            QVERIFY2(!outcome.startsWith(QLatin1String("loginError")) && outcome != QLatin1String("loginResponse false"),
+                     qPrintable(outcome));
+        } else {
+            QCOMPARE(outcome, failure(QStringLiteral("Sign-on daemon did not answer the sign-in")));
+            QVERIFY2(took.elapsed() < 10000, qPrintable(QString::number(took.elapsed())));
+        }
+        QTest::qWait(300);
+        QCOMPARE(log.outcomes().size(), 1);
+    }
+
     void signInAfterSignOnDaemonCrash_data()
     {
         QTest::addColumn<int>("rounds");

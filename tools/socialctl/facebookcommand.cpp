@@ -146,10 +146,8 @@ int FacebookCommand::services(Invocation &invocation)
         return invocation.fail(QStringLiteral("the Facebook account has no service of type %1")
                                    .arg(CliText::quoted(type)),
                                ExitCode::Failure);
-    FbMeego::FbAccountMeego *stored = meego(account);
-    const int code = SettingsWrite::answer(
-        invocation, [stored](int msecs) { return stored->waitForStored(msecs); },
-        QStringLiteral("the enabled flag of the %1 service").arg(CliText::quoted(type)));
+    const int code = SettingsWrite::answer(invocation, meego(account),
+                                           QStringLiteral("the enabled flag of the %1 service").arg(CliText::quoted(type)));
     if (code != ExitCode::Ok)
         return code;
     out << (enable ? "enableService " : "disableService ") << CliText::quoted(type) << ": true" << Qt::endl;
@@ -209,10 +207,7 @@ int FacebookCommand::logout(Invocation &invocation)
         finish(ExitCode::Ok);
     });
     account->logOut();
-    FbMeego::FbAccountMeego *stored = meego(account);
-    const int code = SettingsWrite::answer(
-        invocation, [stored](int msecs) { return stored->waitForStored(msecs); },
-        QStringLiteral("the removal of the account"));
+    const int code = SettingsWrite::answer(invocation, meego(account), QStringLiteral("the removal of the account"));
     if (code != ExitCode::Ok)
         return code;
     // The store reports the removal within moments; this is a guard, not a wait.

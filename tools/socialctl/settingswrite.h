@@ -54,6 +54,12 @@ public:
      */
     static int answer(const Invocation &invocation, const std::function<bool(int)> &waitForStored,
                       const QString &what);
+    //! The same for the changes made through \a account, which has waitForStored().
+    template <typename Account>
+    static int answer(const Invocation &invocation, Account *account, const QString &what)
+    {
+        return answer(invocation, [account](int msecs) { return account->waitForStored(msecs); }, what);
+    }
 
 private:
     //! Empty when the change was stored, else why not.

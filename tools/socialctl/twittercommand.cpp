@@ -205,10 +205,7 @@ int TwitterCommand::logout(Invocation &invocation)
     connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
     events.setLimit(1);
     account->removeAccount();
-    TwMeego::TwAccountMeego *stored = meego(account);
-    const int code = SettingsWrite::answer(
-        invocation, [stored](int msecs) { return stored->waitForStored(msecs); },
-        QStringLiteral("the removal of the account"));
+    const int code = SettingsWrite::answer(invocation, meego(account), QStringLiteral("the removal of the account"));
     if (code != ExitCode::Ok)
         return code;
     // The store reports the removal within moments; this is a guard, not a wait.

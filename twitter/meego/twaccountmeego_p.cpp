@@ -182,7 +182,10 @@ void TwAccountMeegoPrivate::authorize(qint32 credentialsId, bool renewToken, boo
         Q_EMIT q->loginError(TwLoginError::IdentityNotLoaded, QStringLiteral("Failed to load existingIdentity"));
         return;
     }
-    run.start();
+    run.start([this, credentialsId] {
+        if (run.loadIdentity(quint32(credentialsId)))
+            checkIfXAuth();
+    });
     checkIfXAuth();
 }
 
