@@ -263,7 +263,8 @@ locker() {
 
 # supervise ROLE READY_PATTERN COMMAND...: a long-lived participant, started again whenever it ends
 # before the deadline (the killer's work). Instance N writes ROLE-N.out; instances.log: ROLE N PID START
-# READY (ms; the first line matching READY_PATTERN, -1 if none within 10 s). ROLE.pid holds "PID N".
+# READY (ms; the first line matching READY_PATTERN, -1 if none within 10 s). ROLE.pid holds "PID N", and
+# "PID N ready" once it is.
 supervise() {
     local role=$1 ready=$2 n=0 instance_pid ready_at
     shift 2
@@ -280,6 +281,7 @@ supervise() {
             sleep 0.1
         done
         echo "$role $n $instance_pid $started $ready_at" >> "$out/instances.log"
+        ((ready_at < 0)) || echo "$instance_pid $n ready" > "$run/$role.pid"
         wait "$instance_pid" 2> /dev/null
         status=$?
         stamp
@@ -297,28 +299,26 @@ signond_pid() {
         2> /dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p'
 }
 
-# Kills the sign-on daemon, preferably while a sign-in waits for it (10 s at most for one to start).
+# Kills the sign-on daemon mid-sign-in: the signers start together every 10 s from the start, and a
+# sign-in here lasts some tens of ms, so the kill comes 0-40 ms after the next start.
 kill_signond() {
     local target inflight=no
-    for _ in $(seq 100); do
-        target=$(signond_pid)
-        if [ -n "$target" ] && compgen -G "$run/signin-*.busy" > /dev/null; then
-            inflight=yes
-            break
-        fi
-        sleep 0.1
-    done
-    [ -n "$target" ] || return 0
-    kill -KILL "$target" 2> /dev/null || return 0
+    target=$(signond_pid)
+    [ -n "$target" ] || { stamp; echo "$now signond missed" >> "$out/kills.log"; return; }
+    stamp
+    sleep_until $(((now / 10000 + 1) * 10000 + RANDOM % 41))
+    compgen -G "$run/signin-*.busy" > /dev/null && inflight=yes
+    kill -KILL "$target" 2> /dev/null || { stamp; echo "$now signond missed" >> "$out/kills.log"; return; }
     stamp
     echo "$now signond $target $target in-flight-sign-in=$inflight" >> "$out/kills.log"
 }
 
 # Kills ROLE's current process with SIGKILL: a writer's "socialctl set" (the child of its "timeout"),
-# a watcher or the server. Logged as TIME ROLE RECORDED_PID KILLED_PID.
+# a watcher or the server. Logged as TIME ROLE RECORDED_PID KILLED_PID; one not found within 3 s as
+# TIME ROLE missed.
 kill_role() {
     local role=$1 recorded child
-    for _ in $(seq 20); do
+    for _ in $(seq 30); do
         recorded=$(cut -d' ' -f1 "$run/$role.pid" 2> /dev/null)
         if [ -n "$recorded" ]; then
             child=$recorded
@@ -331,6 +331,8 @@ kill_role() {
         fi
         sleep 0.1
     done
+    stamp
+    echo "$now $role missed" >> "$out/kills.log"
 }
 
 # A kill every ~30 s (at 15, 45, 75 s ... each moved by up to 5 s), the last one 5 s before the end at
@@ -351,12 +353,14 @@ killer() {
     done
 }
 
-# Every 2 s, the resident memory of each long-lived process: rss.log, ROLE N PID KB.
+# Every 2 s, the resident memory of each long-lived process that is ready (its growth while it starts
+# is no leak): rss.log, ROLE N PID KB.
 sampler() {
-    local role sample_pid n kb
+    local role sample_pid n ready kb
     while before_deadline; do
         for role in "${long_lived[@]}"; do
-            read -r sample_pid n 2> /dev/null < "$run/$role.pid" || continue
+            read -r sample_pid n ready 2> /dev/null < "$run/$role.pid" || continue
+            [ "$ready" = ready ] || continue
             kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$sample_pid/status" 2> /dev/null)
             [ -z "$kb" ] || echo "$role $n $sample_pid $kb" >> "$out/rss.log"
         done
@@ -365,6 +369,19 @@ sampler() {
 }
 
 # --- the end ---------------------------------------------------------------------------------------
+
+# Waits until the outputs of the watchers stand still for a second (10 s at most): what the store
+# reported last must have reached them before they are compared with it.
+let_watchers_catch_up() {
+    local size last=""
+    for _ in $(seq 20); do
+        sleep 0.5
+        size=$(cat "$out"/watcher-*.out | wc -c)
+        [ "$size" = "$last" ] && return
+        last=$size
+        sleep 0.5
+    done
+}
 
 # The store's value of every key at the end: store.txt, KEY true|false|unset.
 read_store() {
@@ -380,7 +397,7 @@ read_store() {
 stop_long_lived() {
     local role stop_pid n
     for role in "${long_lived[@]}"; do
-        read -r stop_pid n 2> /dev/null < "$run/$role.pid" || continue
+        read -r stop_pid n _ 2> /dev/null < "$run/$role.pid" || continue
         echo "$role $n $stop_pid" >> "$out/alive-at-end.log"
         kill -TERM "$stop_pid" 2> /dev/null
     done
@@ -540,10 +557,11 @@ check_signins() {
                 if ($4 + $5 != 1 || ($3 == 0) != ($4 == 1)) { bad = bad sprintf(" at %d ms: exit %d, %d successes, %d failures;", $1, $3, $4, $5); next }
                 if ($4 == 1) { ok++; next }
                 explained = 0
-                for (k = 1; k <= kills; k++) if (killed_at[k] >= $1 - 500 && killed_at[k] <= $2 + 500) explained = 1
+                for (k = 1; k <= kills; k++) if (killed_at[k] >= $1 - 500 && killed_at[k] <= $2 + 500) explained = killed_at[k]
                 if (explained && $0 ~ /Sign-on daemon/) { daemon++; next }
                 reason = $6; for (f = 7; f <= NF; f++) reason = reason " " $f
-                bad = bad sprintf(" at %d ms, exit %d: %s;", $1, $3, reason)
+                bad = bad sprintf(" %d-%d ms, exit %d%s: %s;", $1, $2, $3,
+                    explained ? sprintf(" (the sign-on daemon was killed at %d ms)", explained) : "", reason)
             }
             END {
                 printf "%s %s %d: %d signed in, %d ended by the daemon'"'"'s kill%s\n",
@@ -576,7 +594,7 @@ check_crashes() {
     local verdict
     verdict=$(awk -v long_lived="${long_lived[*]}" '
         BEGIN { split(long_lived, names, " "); for (i in names) is_long[names[i]] = 1 }
-        FILENAME == ARGV[1] { killed[$3] = $2; kills++; what[$2]++; next }
+        FILENAME == ARGV[1] { if ($3 == "missed") missed++; else { killed[$3] = $2; kills++; what[$2]++ }; next }
         FILENAME == ARGV[2] { alive[$3] = 1; next }
         {
             exits++
@@ -587,7 +605,8 @@ check_crashes() {
         }
         END {
             for (w in what) list = list sprintf(" %s %d", w, what[w])
-            printf "%s %d kills (%s ); %d exits, none by a signal but the kills%s\n", bad == "" ? "ok" : "FAIL", kills, list, exits, bad == "" ? "" : "; but" bad
+            printf "%s %d kills (%s%s ); %d exits, none by a signal but the kills%s\n", bad == "" ? "ok" : "FAIL", kills, list,
+                missed ? sprintf(", %d found nothing to kill", missed) : "", exits, bad == "" ? "" : "; but" bad
         }' "$out/kills.log" "$out/alive-at-end.log" "$out/exits.log")
     report crashes "${verdict%% *}" "${verdict#* }"
 }
@@ -659,8 +678,8 @@ sampler & loops+=($!)
 # Each loop ends by itself after the deadline, its last command bounded.
 wait "${loops[@]}"
 stamp
-echo "soak: participants done at $((now / 1000)) s; the watchers get 2 s to catch up"
-sleep 2
+echo "soak: participants done at $((now / 1000)) s"
+let_watchers_catch_up
 read_store
 stop_long_lived
 trap - EXIT
