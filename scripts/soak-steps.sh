@@ -248,10 +248,11 @@ signer() {
 # Another process holding the store's write lock for 1-5 s, every 5-20 s. sqlite3 waits up to 10 s for
 # a writer that holds it first; locks.log: START END STATUS HELD_S (and what sqlite3 said).
 locker() {
-    local hold
+    local hold at
     RANDOM=$BASHPID
     while before_deadline; do
-        sleep_until $((now + 5000 + RANDOM % 15001 < duration_ms ? now + 5000 + RANDOM % 15001 : duration_ms))
+        at=$((now + 5000 + RANDOM % 15001))
+        sleep_until $((at < duration_ms ? at : duration_ms))
         before_deadline || break
         hold=$((1 + RANDOM % 5))
         bounded locker $((hold + 20)) "" /dev/null "$run/locker.err" \
