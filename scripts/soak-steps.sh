@@ -128,11 +128,14 @@ record_write() {
     done
 }
 
-# The value of KEY in the store, read by ag-tool (another client of the store than ours).
+# The value of KEY in the store, read by ag-tool (another client of the store than ours). A read past
+# its bound is a hang, not a lost write.
 store_value() {
-    local id=$twitter_id
+    local id=$twitter_id text
     [[ $1 == fb-* ]] && id=$facebook_id
-    truth "$(timeout 15 ag-tool get-account "$id" "bool:$1" | awk -v k="$1" '$1 == k && $2 == "=" { print $3 }')"
+    text=$(timeout -k 5 15 ag-tool get-account "$id" "bool:$1")
+    (($? < 124)) || echo "ag-tool get-account $id bool:$1 ran past 15 s" >> "$out/hangs.log"
+    truth "$(awk -v k="$1" '$1 == k && $2 == "=" { print $3 }' <<< "$text")"
 }
 
 # read_back SOURCE KEY=VALUE...: after an acknowledged write, each key as the store has it at once.
@@ -295,7 +298,7 @@ supervise() {
 
 # The pid of the sign-on daemon, from the bus; empty when none runs.
 signond_pid() {
-    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    timeout 15 gdbus call --session --timeout 10 --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
         --method org.freedesktop.DBus.GetConnectionUnixProcessID com.google.code.AccountsSSO.SingleSignOn \
         2> /dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p'
 }
