@@ -451,7 +451,7 @@ check_writes() {
                 }
                 if (!found) lost = lost sprintf(" %s: the store has %s, the last writes were%s;", key, stored[key], said)
             }
-            printf "%s %d acknowledged (writer1 %d, writer2 %d, clicks %d), %d killed, %d failed; ",
+            printf "%s %d keys written and acknowledged (writer1 %d, writer2 %d, clicks %d), %d killed, %d failed; ",
                 lost == "" ? "ok" : "FAIL", acks, by["writer1"], by["writer2"], by["clicker"], killed, failed
             if (lost == "") printf "all %d keys as the last acknowledged write left them\n", keys
             else printf "lost:%s\n", lost
@@ -485,7 +485,7 @@ check_readbacks() {
             bad = bad sprintf(" %s wrote %s=%s at %d-%d ms, the store had %s at %d ms;", $1, key, $5, $2, $3, $8, $7)
         }
         END {
-            printf "%s %d acknowledged writes read back: %d as written, %d replaced by a write between%s\n",
+            printf "%s %d acknowledged keys read back: %d as written, %d replaced by a write between%s\n",
                 bad == "" ? "ok" : "FAIL", reads, reads - replaced - lost, replaced, bad == "" ? "" : "; but" bad
         }' "$out/writes.log" "$out/readbacks.log")
     report "read back" "${verdict%% *}" "${verdict#* }"
