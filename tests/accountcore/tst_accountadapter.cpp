@@ -560,8 +560,6 @@ private Q_SLOTS:
                  qPrintable(warnings.lines.join(QLatin1Char('\n'))));
     }
 
-    // After a crash mid-sign-in the next sign-in starts the daemon again and
-    // succeeds: nothing of the lost session stands in its way.
     // The daemon answers every request at once. One that gets no first answer (lost inside libsignon-qt
     // when the daemon died as the sign-in began: 3 of 60 sign-ins with the daemon killed 10-50 ms after
     // their start; here the daemon is stopped with SIGSTOP) is asked again once, and then ends the
@@ -607,6 +605,8 @@ private Q_SLOTS:
         QCOMPARE(log.outcomes().size(), 1);
     }
 
+    // After a crash mid-sign-in the next sign-in starts the daemon again and
+    // succeeds: nothing of the lost session stands in its way.
     void signInAfterSignOnDaemonCrash_data()
     {
         QTest::addColumn<int>("rounds");
