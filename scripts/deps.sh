@@ -39,6 +39,9 @@ packages=(
     help2man
     # the tests that read the manual pages and use socialctl's bash completion
     man-db bash-completion
+    # the accessibility tests and the demo's screen-reader step: an X server, the accessibility bus,
+    # an AT-SPI client and X key events (the xcb platform plug-in comes with Qt's GUI library)
+    xvfb at-spi2-core python3-pyatspi xdotool
 )
 
 missing=()

@@ -1,11 +1,14 @@
 #include "mbutton.h"
 
+#include "maccessible.h"
 #include "mbuttongroup.h"
 #include "mtheme.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPointer>
 
 #include <cmath>
@@ -20,6 +23,8 @@ namespace {
 const QSizeF SwitchTrack(64, 32);
 // Room around the text of a push button or a segment.
 const qreal TextPadding = 24;
+// The width of the ring around the button with the keyboard focus.
+const qreal FocusRing = 3;
 
 } // namespace
 
@@ -34,6 +39,7 @@ MButton::MButton(const QString &text, QGraphicsItem *parent)
     , label(text)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 MButton::~MButton()
@@ -98,6 +104,19 @@ bool MButton::isChecked() const
     return checked;
 }
 
+bool MButton::isDown() const
+{
+    return down;
+}
+
+void MButton::setDown(bool on)
+{
+    if (on == down)
+        return;
+    down = on;
+    update();
+}
+
 MButtonGroup *MButton::group() const
 {
     return buttonGroup;
@@ -113,8 +132,10 @@ void MButton::setChecked(bool on)
     // The group unchecks the button checked before; its toggled(false) comes first.
     if (buttonGroup)
         buttonGroup->buttonToggled(this, on);
-    if (self)
-        emit toggled(on);
+    if (!self)
+        return;
+    MAccessible::checkedChanged(this);
+    emit toggled(on);
 }
 
 void MButton::click()
@@ -139,8 +160,7 @@ void MButton::mousePressEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     event->accept();
-    down = true;
-    update();
+    setDown(true);
     emit pressed();
 }
 
@@ -151,13 +171,63 @@ void MButton::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     event->accept();
-    down = false;
-    update();
+    setDown(false);
     QPointer<MButton> self(this);
     emit released();
     // A press that is dragged off the button and let go is no click.
     if (self && rect().contains(event->pos()))
         click();
+}
+
+void MButton::keyPressEvent(QKeyEvent *event)
+{
+    // As Qt's buttons: Space clicks when it is let go, Enter at once.
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat()) {
+            setDown(true);
+            emit pressed();
+        }
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    default:
+        MStylableWidget::keyPressEvent(event);
+    }
+}
+
+void MButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat() || !down) {
+        MStylableWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    setDown(false);
+    QPointer<MButton> self(this);
+    emit released();
+    if (self)
+        click();
+}
+
+void MButton::focusInEvent(QFocusEvent *event)
+{
+    MStylableWidget::focusInEvent(event);
+    update();
+    MAccessible::focusChanged(this);
+}
+
+void MButton::focusOutEvent(QFocusEvent *event)
+{
+    // A Space held while the focus leaves clicks nothing.
+    setDown(false);
+    MStylableWidget::focusOutEvent(event);
+    update();
 }
 
 void MButton::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -195,6 +265,15 @@ void MButton::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
         const QRectF textArea = area.adjusted(TextPadding / 2, 0, -TextPadding / 2, 0);
         const QString shown = QFontMetricsF(painter->font()).elidedText(label, Qt::ElideRight, textArea.width());
         painter->drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    }
+    if (hasFocus()) {
+        // The keyboard's place: a ring around what Space would turn.
+        painter->setOpacity(1);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(MTheme::focusColour(), FocusRing));
+        const qreal inset = FocusRing / 2.0;
+        painter->drawRoundedRect(rect().adjusted(inset, inset, -inset, -inset), 6, 6);
     }
     painter->restore();
 }

@@ -10,6 +10,9 @@ class MButtonGroup;
  * its view type. A click (press and release inside, while enabled) emits
  * clicked(); on a checkable button it also flips the checked state, which
  * emits toggled(). A button in an exclusive group is not unchecked by a click.
+ *
+ * A button takes the keyboard focus (Tab, Shift+Tab, or a click) and shows
+ * it with a ring; Space (on release) and Enter click the focused button.
  */
 class MTOUCH_EXPORT MButton : public MStylableWidget
 {
@@ -35,6 +38,8 @@ public:
     void setCheckable(bool checkable);
     bool isCheckable() const;
     bool isChecked() const;
+    //! True while the button is held down (by the pointer or the Space key).
+    bool isDown() const;
     //! The group the button was added to, or null.
     MButtonGroup *group() const;
 
@@ -57,9 +62,15 @@ protected:
     QSizeF sizeHint(Qt::SizeHint which, const QSizeF &constraint = QSizeF()) const override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     friend class MButtonGroup;
+
+    void setDown(bool down);
 
     ViewType type;
     QString label;

@@ -1,5 +1,6 @@
 #include "mlabel.h"
 
+#include "maccessible.h"
 #include "mtheme.h"
 
 #include <QFontMetricsF>
@@ -42,9 +43,11 @@ void MLabel::setText(const QString &text)
 {
     if (text == content)
         return;
+    const bool wasEmpty = content.isEmpty();
     content = text;
     updateGeometry();
     update();
+    MAccessible::textChanged(this, wasEmpty);
 }
 
 QString MLabel::text() const
@@ -137,4 +140,14 @@ QSizeF MLabel::sizeHint(Qt::SizeHint which, const QSizeF &constraint) const
 void MLabel::styleChanged()
 {
     // Font and margins come from the style; the base relayouts and repaints.
+}
+
+void MLabel::setBuddy(QGraphicsWidget *buddy)
+{
+    named = buddy;
+}
+
+QGraphicsWidget *MLabel::buddy() const
+{
+    return named;
 }

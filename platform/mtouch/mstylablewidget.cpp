@@ -1,5 +1,6 @@
 #include "mstylablewidget.h"
 
+#include "maccessible.h"
 #include "mtheme.h"
 
 #include <QGraphicsLayout>
@@ -51,4 +52,12 @@ QSizeF MStylableWidget::sizeHint(Qt::SizeHint which, const QSizeF &constraint) c
 
 void MStylableWidget::styleChanged()
 {
+}
+
+QVariant MStylableWidget::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    // What is shown or hidden comes to or goes from a screen reader's page too.
+    if (change == ItemVisibleHasChanged)
+        MAccessible::visibilityChanged(this);
+    return QGraphicsWidget::itemChange(change, value);
 }

@@ -31,6 +31,7 @@ protected:
     QSizeF sizeHint(Qt::SizeHint which, const QSizeF &constraint = QSizeF()) const override;
     //! Called after the style name changed, for subclasses that cache what the style gives.
     virtual void styleChanged();
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
     QString style;

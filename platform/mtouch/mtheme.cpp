@@ -215,3 +215,8 @@ QColor MTheme::offColour()
 {
     return QColor(0x5c, 0x5c, 0x5c);
 }
+
+QColor MTheme::focusColour()
+{
+    return QColor(0xff, 0xd2, 0x4d);
+}

@@ -51,6 +51,8 @@ public:
     static void fill(QPainter *painter, const QRectF &rect, const QColor &colour, const Style &style);
     //! Grey of controls that are off.
     static QColor offColour();
+    //! The ring around the widget with the keyboard focus: bright on the dark theme.
+    static QColor focusColour();
 };
 
 #endif

@@ -33,6 +33,8 @@ BriefRow::BriefRow(const QString &appletName, DcpBrief *brief, QGraphicsItem *pa
         toggle->setObjectName(appletName);
         toggle->setCheckable(true);
         row->addItem(toggle, Qt::AlignRight | Qt::AlignVCenter);
+        // The brief's title names its switch for a screen reader; the value text sits below it.
+        title->setBuddy(toggle);
         // clicked(), not toggled(): only the user's action writes; refresh() only shows.
         connect(toggle, &MButton::clicked, this, &BriefRow::onSwitchClicked);
     }

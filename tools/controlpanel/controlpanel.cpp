@@ -140,6 +140,8 @@ bool ControlPanel::openApplet(const QString &name, QString *error, Failure *fail
     if (!page)
         return false;
     window()->setPage(page);
+    // What a screen reader announces for the window, and what a window list shows.
+    window()->setWindowTitle(applets.entry(name).title());
     window()->show();
     return true;
 }
@@ -157,6 +159,7 @@ bool ControlPanel::openCategory(const QString &category, QString *error, QString
     connect(page, &CategoryPage::appletRequested, this,
             [this](const QString &name) { openApplet(name); }, Qt::QueuedConnection);
     window()->setPage(page);
+    window()->setWindowTitle(qtTrId(category.toUtf8().constData()));
     window()->show();
     return true;
 }

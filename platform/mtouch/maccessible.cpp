@@ -1,0 +1,228 @@
+#include "maccessible.h"
+
+#include "mbutton.h"
+#include "mgraphicsitemaccessible.h"
+#include "mgraphicsviewaccessible.h"
+#include "mlabel.h"
+#include "mbuttonaccessible.h"
+#include "mlabelaccessible.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+
+#include <algorithm>
+
+namespace {
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    // Asked from the most derived class upwards: the first answer for a class of ours wins.
+    if (className == QLatin1String("MButton"))
+        return new MButtonAccessible(static_cast<MButton *>(object));
+    if (className == QLatin1String("MLabel"))
+        return new MLabelAccessible(static_cast<MLabel *>(object));
+    if (className == QLatin1String("MStylableWidget"))
+        return new MGraphicsItemAccessible(static_cast<QGraphicsWidget *>(object));
+    // Qt answers for a view at QAbstractScrollArea, a step later: ours shows the scene's pages.
+    if (className == QLatin1String("QGraphicsView"))
+        return new MGraphicsViewAccessible(static_cast<QGraphicsView *>(object));
+    return nullptr;
+}
+
+void installFactory()
+{
+    QAccessible::installFactory(factory);
+}
+
+// Installed when the application is made, or at once when a plug-in brings the library later.
+Q_COREAPP_STARTUP_FUNCTION(installFactory)
+
+void send(QObject *object, QAccessible::Event type)
+{
+    QAccessibleEvent event(object, type);
+    QAccessible::updateAccessibility(&event);
+}
+
+// The scene's vertical extent of \a item.
+QRectF area(const QGraphicsItem *item)
+{
+    return item->sceneBoundingRect();
+}
+
+} // namespace
+
+bool MAccessible::isAnnounced(const QGraphicsItem *item)
+{
+    const QGraphicsObject *object = item ? item->toGraphicsObject() : nullptr;
+    if (!object)
+        return false;
+    if (qobject_cast<const MButton *>(object))
+        return true;
+    if (auto *label = qobject_cast<const MLabel *>(object))
+        return !label->text().isEmpty();
+    return !item->parentItem() && qobject_cast<const MStylableWidget *>(object);
+}
+
+QList<QGraphicsWidget *> MAccessible::children(const QGraphicsItem *container)
+{
+    QList<QGraphicsWidget *> found;
+    if (!container || qobject_cast<const MButton *>(container->toGraphicsObject())
+        || qobject_cast<const MLabel *>(container->toGraphicsObject()))
+        return found;
+    // Through the rows and layouts in between, down to what is announced.
+    QList<QGraphicsItem *> pending = container->childItems();
+    while (!pending.isEmpty()) {
+        QGraphicsItem *item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (isAnnounced(item))
+            found << static_cast<QGraphicsWidget *>(item->toGraphicsObject());
+        else
+            pending << item->childItems();
+    }
+    // Reading order: by rows (what shares the vertical middle of the row's
+    // first item), then left to right.
+    std::sort(found.begin(), found.end(), [](QGraphicsWidget *a, QGraphicsWidget *b) {
+        return area(a).center().y() < area(b).center().y();
+    });
+    QList<QGraphicsWidget *> ordered;
+    for (int first = 0; first < found.size();) {
+        const QRectF row = area(found.at(first));
+        int end = first + 1;
+        while (end < found.size() && area(found.at(end)).center().y() <= row.bottom())
+            ++end;
+        QList<QGraphicsWidget *> line = found.mid(first, end - first);
+        std::stable_sort(line.begin(), line.end(), [](QGraphicsWidget *a, QGraphicsWidget *b) {
+            return area(a).left() < area(b).left();
+        });
+        ordered << line;
+        first = end;
+    }
+    return ordered;
+}
+
+QGraphicsWidget *MAccessible::container(const QGraphicsItem *item)
+{
+    for (QGraphicsItem *up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+        if (isAnnounced(up))
+            return static_cast<QGraphicsWidget *>(up->toGraphicsObject());
+    }
+    return nullptr;
+}
+
+QGraphicsView *MAccessible::view(const QGraphicsItem *item)
+{
+    if (!item || !item->scene() || item->scene()->views().isEmpty())
+        return nullptr;
+    return item->scene()->views().first();
+}
+
+MLabel *MAccessible::nameLabel(const MButton *button)
+{
+    QGraphicsItem *parent = button ? button->parentItem() : nullptr;
+    if (!parent)
+        return nullptr;
+    MLabel *onRow = nullptr;
+    const qreal middle = area(button).center().y();
+    for (QGraphicsItem *sibling : parent->childItems()) {
+        auto *label = qobject_cast<MLabel *>(sibling->toGraphicsObject());
+        if (!label || label->text().isEmpty())
+            continue;
+        if (label->buddy() == button)
+            return label;
+        const QRectF span = area(label);
+        if (!onRow && !label->buddy() && span.top() <= middle && middle <= span.bottom())
+            onRow = label;
+    }
+    return onRow;
+}
+
+MButton *MAccessible::namedButton(const MLabel *label)
+{
+    if (!label)
+        return nullptr;
+    if (auto *buddy = qobject_cast<MButton *>(label->buddy()))
+        return buddy;
+    QGraphicsItem *parent = label->parentItem();
+    if (!parent)
+        return nullptr;
+    for (QGraphicsItem *sibling : parent->childItems()) {
+        auto *button = qobject_cast<MButton *>(sibling->toGraphicsObject());
+        if (button && button->text().isEmpty() && nameLabel(button) == label)
+            return button;
+    }
+    return nullptr;
+}
+
+void MAccessible::checkedChanged(MButton *button)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(button, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void MAccessible::focusChanged(QGraphicsWidget *widget)
+{
+    if (!QAccessible::isActive() || !widget->hasFocus())
+        return;
+    send(widget, QAccessible::Focus);
+}
+
+void MAccessible::visibilityChanged(QGraphicsWidget *widget)
+{
+    if (!QAccessible::isActive() || !widget->scene())
+        return;
+    const bool shown = widget->isVisible();
+    if (isAnnounced(widget)) {
+        cameOrWent({widget}, shown);
+        return;
+    }
+    // A row shown or hidden brings or takes what it holds, which was not told.
+    QList<QGraphicsWidget *> inside;
+    QList<QGraphicsItem *> pending = widget->childItems();
+    while (!pending.isEmpty()) {
+        QGraphicsItem *item = pending.takeFirst();
+        if (shown && !item->isVisible())
+            continue;
+        if (isAnnounced(item))
+            inside << static_cast<QGraphicsWidget *>(item->toGraphicsObject());
+        else
+            pending << item->childItems();
+    }
+    cameOrWent(inside, shown);
+}
+
+void MAccessible::textChanged(MLabel *label, bool wasEmpty)
+{
+    if (!QAccessible::isActive() || !label->scene())
+        return;
+    const bool empty = label->text().isEmpty();
+    // A label without text is not announced: one that gains or loses its text comes or goes.
+    if (wasEmpty != empty) {
+        if (label->isVisible())
+            cameOrWent({label}, !empty);
+    } else if (!empty) {
+        send(label, QAccessible::NameChanged);
+    }
+    if (MButton *button = namedButton(label))
+        send(button, QAccessible::NameChanged);
+}
+
+void MAccessible::cameOrWent(const QList<QGraphicsWidget *> &widgets, bool came)
+{
+    // Its container's children-changed (add or remove), and its showing state.
+    for (QGraphicsWidget *widget : widgets) {
+        if (came) {
+            send(widget, QAccessible::ObjectCreated);
+            send(widget, QAccessible::ObjectShow);
+        } else {
+            send(widget, QAccessible::ObjectHide);
+            send(widget, QAccessible::ObjectDestroyed);
+        }
+    }
+}

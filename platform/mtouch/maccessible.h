@@ -1,0 +1,50 @@
+#ifndef MACCESSIBLE_H
+#define MACCESSIBLE_H
+
+#include <QList>
+
+class MButton;
+class MLabel;
+class QGraphicsItem;
+class QGraphicsView;
+class QGraphicsWidget;
+
+/*!
+ * How the touch widgets meet assistive technology: which of them are
+ * announced, in which order, what names a switch, and the events that keep
+ * a screen reader's picture of a page true. Private to the library; the
+ * accessible interfaces and the widgets use it.
+ *
+ * A page is announced as a pane holding its switches, options and texts in
+ * reading order (top to bottom, left to right); rows, spacers and separators
+ * in between only lay them out and are not announced. Events are sent only
+ * while an assistive technology is listening (QAccessible::isActive()).
+ */
+class MAccessible
+{
+public:
+    //! Buttons and labels with text are announced, and a page: a widget of ours without a parent item.
+    static bool isAnnounced(const QGraphicsItem *item);
+    //! The announced widgets inside \a container that are shown, in reading order.
+    static QList<QGraphicsWidget *> children(const QGraphicsItem *container);
+    //! The announced widget that holds \a item, or null for a page (its view holds it).
+    static QGraphicsWidget *container(const QGraphicsItem *item);
+    //! The view that shows \a item, or null.
+    static QGraphicsView *view(const QGraphicsItem *item);
+    //! The label that names \a button: a label whose buddy it is, else the label on its row; or null.
+    static MLabel *nameLabel(const MButton *button);
+    //! The switch that \a label names, or null.
+    static MButton *namedButton(const MLabel *label);
+
+    static void checkedChanged(MButton *button);
+    static void focusChanged(QGraphicsWidget *widget);
+    //! \a widget was shown or hidden: it, or the announced widgets inside it, came or went.
+    static void visibilityChanged(QGraphicsWidget *widget);
+    //! The text of \a label changed, and with it the name of the switch it names.
+    static void textChanged(MLabel *label, bool wasEmpty);
+
+private:
+    static void cameOrWent(const QList<QGraphicsWidget *> &widgets, bool came);
+};
+
+#endif
