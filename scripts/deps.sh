@@ -41,7 +41,7 @@ packages=(
     man-db bash-completion
     # the accessibility tests and the demo's screen-reader step: an X server, the accessibility bus,
     # an AT-SPI client and X key events (the xcb platform plug-in comes with Qt's GUI library)
-    xvfb at-spi2-core python3-pyatspi xdotool
+    xvfb x11-utils at-spi2-core python3-pyatspi xdotool
 )
 
 missing=()

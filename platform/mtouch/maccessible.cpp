@@ -82,18 +82,37 @@ QList<QGraphicsWidget *> MAccessible::children(const QGraphicsItem *container)
         else
             pending << item->childItems();
     }
-    // Reading order: by rows (what shares the vertical middle of the row's
-    // first item), then left to right.
-    std::sort(found.begin(), found.end(), [](QGraphicsWidget *a, QGraphicsWidget *b) {
+    return inReadingOrder(found);
+}
+
+QList<QGraphicsWidget *> MAccessible::focusOrder(const QGraphicsItem *page)
+{
+    QList<QGraphicsWidget *> found;
+    QList<QGraphicsItem *> pending = page ? page->childItems() : QList<QGraphicsItem *>();
+    while (!pending.isEmpty()) {
+        QGraphicsItem *item = pending.takeFirst();
+        if (!item->isVisible() || !item->isEnabled())
+            continue;
+        pending << item->childItems();
+        auto *widget = qobject_cast<QGraphicsWidget *>(item->toGraphicsObject());
+        if (widget && (widget->flags() & QGraphicsItem::ItemIsFocusable) && (widget->focusPolicy() & Qt::TabFocus))
+            found << widget;
+    }
+    return inReadingOrder(found);
+}
+
+QList<QGraphicsWidget *> MAccessible::inReadingOrder(QList<QGraphicsWidget *> widgets)
+{
+    std::stable_sort(widgets.begin(), widgets.end(), [](QGraphicsWidget *a, QGraphicsWidget *b) {
         return area(a).center().y() < area(b).center().y();
     });
     QList<QGraphicsWidget *> ordered;
-    for (int first = 0; first < found.size();) {
-        const QRectF row = area(found.at(first));
+    for (int first = 0; first < widgets.size();) {
+        const QRectF row = area(widgets.at(first));
         int end = first + 1;
-        while (end < found.size() && area(found.at(end)).center().y() <= row.bottom())
+        while (end < widgets.size() && area(widgets.at(end)).center().y() <= row.bottom())
             ++end;
-        QList<QGraphicsWidget *> line = found.mid(first, end - first);
+        QList<QGraphicsWidget *> line = widgets.mid(first, end - first);
         std::stable_sort(line.begin(), line.end(), [](QGraphicsWidget *a, QGraphicsWidget *b) {
             return area(a).left() < area(b).left();
         });

@@ -10,9 +10,9 @@ class QGraphicsView;
 class QGraphicsWidget;
 
 /*!
- * How the touch widgets meet assistive technology: which of them are
- * announced, in which order, what names a switch, and the events that keep
- * a screen reader's picture of a page true. Private to the library; the
+ * How the touch widgets meet assistive technology and the keyboard: which
+ * of them are announced, in which order, what names a switch, the order Tab
+ * follows, and the events that keep a screen reader's picture of a page true. Private to the library; the
  * accessible interfaces and the widgets use it.
  *
  * A page is announced as a pane holding its switches, options and texts in
@@ -27,6 +27,10 @@ public:
     static bool isAnnounced(const QGraphicsItem *item);
     //! The announced widgets inside \a container that are shown, in reading order.
     static QList<QGraphicsWidget *> children(const QGraphicsItem *container);
+    //! What Tab goes through in \a page: its widgets that take the focus now, in reading order.
+    static QList<QGraphicsWidget *> focusOrder(const QGraphicsItem *page);
+    //! \a widgets in reading order: by rows (what shares a row's vertical middle), then left to right.
+    static QList<QGraphicsWidget *> inReadingOrder(QList<QGraphicsWidget *> widgets);
     //! The announced widget that holds \a item, or null for a page (its view holds it).
     static QGraphicsWidget *container(const QGraphicsItem *item);
     //! The view that shows \a item, or null.

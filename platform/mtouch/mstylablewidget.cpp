@@ -3,7 +3,9 @@
 #include "maccessible.h"
 #include "mtheme.h"
 
+#include <QFocusEvent>
 #include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QPainter>
 
 MStylableWidget::MStylableWidget(QGraphicsItem *parent)
@@ -59,5 +61,37 @@ QVariant MStylableWidget::itemChange(GraphicsItemChange change, const QVariant &
     // What is shown or hidden comes to or goes from a screen reader's page too.
     if (change == ItemVisibleHasChanged)
         MAccessible::visibilityChanged(this);
+    if (change == ItemSceneHasChanged || change == ItemParentHasChanged) {
+        // The scene gives the first Tab to its first widget: a page takes it and hands it on.
+        const bool page = scene() && !parentItem();
+        if (page && focusPolicy() == Qt::NoFocus) {
+            takesTabAsPage = true;
+            setFocusPolicy(Qt::TabFocus);
+        } else if (!page && takesTabAsPage) {
+            takesTabAsPage = false;
+            setFocusPolicy(Qt::NoFocus);
+        }
+    }
     return QGraphicsWidget::itemChange(change, value);
+}
+
+bool MStylableWidget::focusNextPrevChild(bool next)
+{
+    if (parentItem())
+        return QGraphicsWidget::focusNextPrevChild(next);
+    const QList<QGraphicsWidget *> order = MAccessible::focusOrder(this);
+    if (order.isEmpty())
+        return QGraphicsWidget::focusNextPrevChild(next);
+    // Around the page: after the last comes the first again.
+    const int at = order.indexOf(static_cast<QGraphicsWidget *>(scene() ? scene()->focusItem() : nullptr));
+    const int to = at < 0 ? (next ? 0 : order.size() - 1) : (at + (next ? 1 : order.size() - 1)) % order.size();
+    order.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void MStylableWidget::focusInEvent(QFocusEvent *event)
+{
+    QGraphicsWidget::focusInEvent(event);
+    if (takesTabAsPage && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
+        focusNextPrevChild(event->reason() == Qt::TabFocusReason);
 }

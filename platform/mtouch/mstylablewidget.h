@@ -10,6 +10,10 @@
  * ("CommonPanelInverted", "CommonLargeSpacer", ...). The base of every touch
  * widget; on its own it paints the style's background and takes the style's
  * size (a spacer is one).
+ *
+ * A widget without a parent item is a page: Tab and Shift+Tab go around the
+ * widgets in it that take the focus, in reading order (top to bottom, left
+ * to right), whatever order they were made in.
  */
 class MTOUCH_EXPORT MStylableWidget : public QGraphicsWidget
 {
@@ -32,9 +36,13 @@ protected:
     //! Called after the style name changed, for subclasses that cache what the style gives.
     virtual void styleChanged();
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QString style;
+    //! A page takes the focus Tab brings into the scene, to hand it on.
+    bool takesTabAsPage = false;
 };
 
 #endif
