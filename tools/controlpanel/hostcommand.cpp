@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -62,11 +63,17 @@ void describe(CommandLine *commandLine)
     page.arguments = QStringLiteral("APPLET");
     page.summary = QStringLiteral("the applet's page");
     page.minArguments = page.maxArguments = 1;
+    const QCommandLineOption press = option(
+        QStringLiteral("press"),
+        QStringLiteral("after the clicks, press KEY on the window as a keyboard would (Tab, Shift+Tab, Space, "
+                       "Return); repeatable, in the order given"),
+        QStringLiteral("KEY"));
     page.options = {render, text,
                     option(QStringLiteral("click"),
                            QStringLiteral("click the switch named KEY (its settings key) as a user would; "
                                           "repeatable, in the order given"),
-                           QStringLiteral("KEY"))};
+                           QStringLiteral("KEY")),
+                    press};
     page.description = QStringLiteral("Without --render or --text the window stays until it is closed.\n");
     commandLine->addVerb(page);
 
@@ -77,7 +84,8 @@ void describe(CommandLine *commandLine)
     category.options = {render, text,
                         option(QStringLiteral("click"),
                                QStringLiteral("click the brief's switch of APPLET; repeatable, in the order given"),
-                               QStringLiteral("APPLET"))};
+                               QStringLiteral("APPLET")),
+                        press};
     commandLine->addVerb(category);
 
     Verb serve;
@@ -206,6 +214,14 @@ int HostCommand::show(Invocation &invocation)
     const QString renderPath = invocation.value(QStringLiteral("render"));
     const bool printText = invocation.isSet(QStringLiteral("text"));
     const QStringList clicks = invocation.values(QStringLiteral("click"));
+    QList<QPair<QString, int>> presses;
+    for (const QString &name : invocation.values(QStringLiteral("press"))) {
+        const QKeySequence key = QKeySequence::fromString(name, QKeySequence::PortableText);
+        if (key.count() != 1 || key[0] == Qt::Key_unknown)
+            return invocation.usageError(QStringLiteral("--press: \"%1\" is not one key (e.g. Tab, Shift+Tab, Space)")
+                                             .arg(name));
+        presses.append({name, key[0]});
+    }
     if (invocation.isSet(QStringLiteral("render")) && renderPath.isEmpty())
         return invocation.usageError(QStringLiteral("--render needs a file name"));
     const bool ends = !renderPath.isEmpty() || printText;
@@ -262,6 +278,29 @@ int HostCommand::show(Invocation &invocation)
         } else {
             printLine(QStringLiteral("clicked %1: the page closed").arg(name));
         }
+    }
+
+    for (const auto &key : qAsConst(presses)) {
+        if (!window->page())
+            return fail(QStringLiteral("the page closed before %1 could be pressed").arg(key.first));
+        QMap<QString, bool> before;
+        for (const QString &name : window->switchNames())
+            before.insert(name, window->findSwitch(name)->isChecked());
+        window->press(key.second);
+        app.processEvents();
+        // What the key did: where the focus is, and each switch it turned.
+        QStringList done;
+        const QString focus = window->focusedSwitch();
+        done << (focus.isEmpty() ? QStringLiteral("no switch has the focus") : QStringLiteral("focus on ") + focus);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            MButton *button = window->findSwitch(it.key());
+            if (button && button->isChecked() != it.value()) {
+                done << QStringLiteral("%1: %2 -> %3")
+                            .arg(it.key(), CliText::onOff(it.value()), CliText::onOff(button->isChecked()));
+                clicked.append({button, it.key(), button->isChecked()});
+            }
+        }
+        printLine(QStringLiteral("pressed %1: %2").arg(key.first, done.join(QLatin1String(", "))));
     }
 
     if (ends && !clicked.isEmpty()) {

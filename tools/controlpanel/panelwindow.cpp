@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGraphicsWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -134,6 +135,32 @@ bool PanelWindow::click(QGraphicsWidget *item)
     QMouseEvent release(QEvent::MouseButtonRelease, spot, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport(), &release);
     return true;
+}
+
+bool PanelWindow::press(int key)
+{
+    if (!current)
+        return false;
+    if (!isActiveWindow()) {
+        activateWindow();
+        QCoreApplication::processEvents();
+    }
+    const auto code = Qt::Key(key & ~Qt::KeyboardModifierMask);
+    const auto modifiers = Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask);
+    const QString text = code == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    // To the widget a keyboard would reach: the window's focus widget, the view when none.
+    QWidget *target = focusWidget() ? focusWidget() : this;
+    QKeyEvent down(QEvent::KeyPress, code, modifiers, text);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, code, modifiers, text);
+    QCoreApplication::sendEvent(focusWidget() ? focusWidget() : this, &up);
+    return true;
+}
+
+QString PanelWindow::focusedSwitch() const
+{
+    auto *button = qobject_cast<MButton *>(pageScene.focusItem() ? pageScene.focusItem()->toGraphicsObject() : nullptr);
+    return button && button->hasFocus() ? button->objectName() : QString();
 }
 
 void PanelWindow::closeEvent(QCloseEvent *event)

@@ -49,6 +49,14 @@ public:
      * screen.
      */
     bool click(QGraphicsWidget *item);
+    /*!
+     * Presses and lets go \a key (with its modifiers, e.g. Qt::SHIFT | Qt::Key_Tab)
+     * on the window as a keyboard would, activating the window first. False
+     * when there is no page.
+     */
+    bool press(int key);
+    //! The name of the switch with the keyboard focus, or an empty string.
+    QString focusedSwitch() const;
 
 Q_SIGNALS:
     //! The page was taken down: it ended itself, or the window was closed.
