@@ -11,8 +11,10 @@
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QVector>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -103,20 +105,25 @@ QList<QGraphicsWidget *> MAccessible::focusOrder(const QGraphicsItem *page)
 
 QList<QGraphicsWidget *> MAccessible::inReadingOrder(QList<QGraphicsWidget *> widgets)
 {
-    std::stable_sort(widgets.begin(), widgets.end(), [](QGraphicsWidget *a, QGraphicsWidget *b) {
-        return area(a).center().y() < area(b).center().y();
+    // Ties keep the order given: sorted by index after the position.
+    QVector<int> byMiddle(widgets.size());
+    std::iota(byMiddle.begin(), byMiddle.end(), 0);
+    std::sort(byMiddle.begin(), byMiddle.end(), [&](int a, int b) {
+        const qreal first = area(widgets.at(a)).center().y(), second = area(widgets.at(b)).center().y();
+        return first != second ? first < second : a < b;
     });
     QList<QGraphicsWidget *> ordered;
-    for (int first = 0; first < widgets.size();) {
-        const QRectF row = area(widgets.at(first));
+    for (int first = 0; first < byMiddle.size();) {
+        const QRectF row = area(widgets.at(byMiddle.at(first)));
         int end = first + 1;
-        while (end < widgets.size() && area(widgets.at(end)).center().y() <= row.bottom())
+        while (end < byMiddle.size() && area(widgets.at(byMiddle.at(end))).center().y() <= row.bottom())
             ++end;
-        QList<QGraphicsWidget *> line = widgets.mid(first, end - first);
-        std::stable_sort(line.begin(), line.end(), [](QGraphicsWidget *a, QGraphicsWidget *b) {
-            return area(a).left() < area(b).left();
+        std::sort(byMiddle.begin() + first, byMiddle.begin() + end, [&](int a, int b) {
+            const qreal left = area(widgets.at(a)).left(), right = area(widgets.at(b)).left();
+            return left != right ? left < right : a < b;
         });
-        ordered << line;
+        for (int at = first; at < end; ++at)
+            ordered << widgets.at(byMiddle.at(at));
         first = end;
     }
     return ordered;

@@ -219,6 +219,9 @@ void TestControlPanelCli::usage_data()
                                              << "page: --render needs a file name" << "controlpanel page";
     QTest::newRow("click without key") << QStringList{"page", "TwitterNotifications", "--click"} << 2
                                        << "page: missing value after \"--click\"" << "controlpanel page";
+    QTest::newRow("press what is no key") << QStringList{"page", "TwitterNotifications", "--press", "Foo+Bar"} << 2
+                                          << "page: --press: \"Foo+Bar\" is not one key (e.g. Tab, Shift+Tab, Space)"
+                                          << "controlpanel page";
     QTest::newRow("two applets") << QStringList{"page", "TwitterNotifications", "FacebookNotifications"} << 2
                                  << "page: unexpected argument \"FacebookNotifications\"" << "controlpanel page";
     QTest::newRow("unknown option") << QStringList{"category", "x", "--bogus"} << 2
@@ -345,6 +348,25 @@ void TestControlPanelCli::clicksWriteTheirKeys_data()
         << QStringList{"page", "TwitterNotifications", "--click", "tw-notif-msg", "--click", "tw-notif-mention"} << 0
         << QStringList{"clicked tw-notif-msg: off -> on", "clicked tw-notif-mention: off -> on"}
         << Writes{{"tw:tw-notif-msg", "1"}, {"tw:tw-notif-mention", "1"}} << 1500;
+    // The keyboard: Tab goes down the page in reading order (the mention options, made before the rows
+    // below the header, come last), Shift+Tab from nowhere to the last, Space and Return turn what has the focus.
+    QTest::newRow("twitter-keys")
+        << QStringList{"page", "TwitterNotifications", "--press", "Tab", "--press", "Tab", "--press", "Space",
+                       "--press", "Shift+Tab", "--press", "Shift+Tab", "--press", "Return"}
+        << 0
+        << QStringList{"pressed Tab: focus on tw-notif-main", "pressed Tab: focus on tw-notif-msg",
+                       "pressed Space: focus on tw-notif-msg, tw-notif-msg: on -> off",
+                       "pressed Shift+Tab: focus on tw-notif-main", "pressed Shift+Tab: focus on tw-notif-anyone",
+                       "pressed Return: focus on tw-notif-anyone, tw-notif-anyone: off -> on, "
+                       "tw-notif-followed: on -> off"}
+        << Writes{{"tw:tw-notif-msg", "0"}, {"tw:tw-notif-anyone", "1"}, {"tw:tw-notif-followed", "0"}} << 0;
+    QTest::newRow("events-feed-keys")
+        << QStringList{"category", "qtn_home_events_settings_title", "--press", "Tab", "--press", "Tab",
+                       "--press", "Space"}
+        << 0
+        << QStringList{"pressed Tab: focus on TwitterEventsFeed", "pressed Tab: focus on FacebookEventsFeed",
+                       "pressed Space: focus on FacebookEventsFeed, FacebookEventsFeed: on -> off"}
+        << Writes{{"fb:fb-news_main", "0"}} << 0;
 }
 
 void TestControlPanelCli::clicksWriteTheirKeys()
