@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
 #include <QVector>
 
 #include <algorithm>
@@ -40,6 +43,15 @@ void installFactory()
 
 // Installed when the application is made, or at once when a plug-in brings the library later.
 Q_COREAPP_STARTUP_FUNCTION(installFactory)
+
+// What assistive technology was told: for each object it has seen, what it
+// holds (empty for one that holds nothing); and the containers whose
+// changes are yet to be told.
+struct Told {
+    QHash<QObject *, QList<QPointer<QObject>>> held;
+    QList<QPointer<QObject>> dirty;
+};
+Q_GLOBAL_STATIC(Told, told)
 
 void send(QObject *object, QAccessible::Event type)
 {
@@ -182,9 +194,51 @@ MButton *MAccessible::namedButton(const MLabel *label)
     return nullptr;
 }
 
+QList<QGraphicsWidget *> MAccessible::pages(const QGraphicsView *view)
+{
+    QList<QGraphicsWidget *> found;
+    QGraphicsScene *scene = view ? view->scene() : nullptr;
+    if (!scene)
+        return found;
+    for (QGraphicsItem *item : scene->items(Qt::AscendingOrder)) {
+        if (!item->parentItem() && item->isVisible() && isAnnounced(item))
+            found << static_cast<QGraphicsWidget *>(item->toGraphicsObject());
+    }
+    return found;
+}
+
+QList<QObject *> MAccessible::heldBy(QObject *container)
+{
+    QList<QObject *> held;
+    if (auto *view = qobject_cast<QGraphicsView *>(container)) {
+        for (QGraphicsWidget *page : pages(view))
+            held << page;
+    } else if (auto *widget = qobject_cast<QGraphicsWidget *>(container)) {
+        for (QGraphicsWidget *child : children(widget))
+            held << child;
+    }
+    return held;
+}
+
+void MAccessible::interfaceMade(QObject *object)
+{
+    QList<QPointer<QObject>> held;
+    for (QObject *child : heldBy(object))
+        held << child;
+    told()->held.insert(object, held);
+}
+
+void MAccessible::interfaceGone(QObject *object)
+{
+    // The application's last interfaces may go after this library's statics.
+    if (!told.isDestroyed())
+        told()->held.remove(object);
+}
+
 void MAccessible::checkedChanged(MButton *button)
 {
-    if (!QAccessible::isActive())
+    // Only what assistive technology has seen is news to it.
+    if (!QAccessible::isActive() || !told()->held.contains(button))
         return;
     QAccessible::State changed;
     changed.checked = true;
@@ -194,6 +248,7 @@ void MAccessible::checkedChanged(MButton *button)
 
 void MAccessible::focusChanged(QGraphicsWidget *widget)
 {
+    // The focus is how assistive technology finds a widget: told whether seen before or not.
     if (!QAccessible::isActive() || !widget->hasFocus())
         return;
     send(widget, QAccessible::Focus);
@@ -203,52 +258,74 @@ void MAccessible::visibilityChanged(QGraphicsWidget *widget)
 {
     if (!QAccessible::isActive() || !widget->scene())
         return;
-    const bool shown = widget->isVisible();
-    if (isAnnounced(widget)) {
-        cameOrWent({widget}, shown);
+    if (QGraphicsWidget *holder = container(widget))
+        childrenMayHaveChanged(holder);
+    else if (!widget->parentItem())
+        childrenMayHaveChanged(view(widget));
+}
+
+void MAccessible::sceneChanged(QGraphicsWidget *widget, bool leaving)
+{
+    if (!QAccessible::isActive() || widget->parentItem() || !isAnnounced(widget))
         return;
+    QGraphicsView *shownIn = view(widget);
+    if (!shownIn || !told()->held.contains(shownIn))
+        return;
+    if (leaving) {
+        // Told now: a page leaving its scene is usually deleted right after.
+        if (told()->held[shownIn].removeAll(widget) > 0)
+            send(widget, QAccessible::ObjectDestroyed);
+    } else {
+        childrenMayHaveChanged(shownIn);
     }
-    // A row shown or hidden brings or takes what it holds, which was not told.
-    QList<QGraphicsWidget *> inside;
-    QList<QGraphicsItem *> pending = widget->childItems();
-    while (!pending.isEmpty()) {
-        QGraphicsItem *item = pending.takeFirst();
-        if (shown && !item->isVisible())
-            continue;
-        if (isAnnounced(item))
-            inside << static_cast<QGraphicsWidget *>(item->toGraphicsObject());
-        else
-            pending << item->childItems();
-    }
-    cameOrWent(inside, shown);
 }
 
 void MAccessible::textChanged(MLabel *label, bool wasEmpty)
 {
     if (!QAccessible::isActive() || !label->scene())
         return;
-    const bool empty = label->text().isEmpty();
     // A label without text is not announced: one that gains or loses its text comes or goes.
-    if (wasEmpty != empty) {
-        if (label->isVisible())
-            cameOrWent({label}, !empty);
-    } else if (!empty) {
+    if (wasEmpty != label->text().isEmpty())
+        childrenMayHaveChanged(container(label));
+    else if (told()->held.contains(label))
         send(label, QAccessible::NameChanged);
-    }
-    if (MButton *button = namedButton(label))
+    MButton *button = namedButton(label);
+    if (button && told()->held.contains(button))
         send(button, QAccessible::NameChanged);
 }
 
-void MAccessible::cameOrWent(const QList<QGraphicsWidget *> &widgets, bool came)
+void MAccessible::childrenMayHaveChanged(QObject *container)
 {
-    // Its container's children-changed (add or remove), and its showing state.
-    for (QGraphicsWidget *widget : widgets) {
-        if (came) {
-            send(widget, QAccessible::ObjectCreated);
-            send(widget, QAccessible::ObjectShow);
-        } else {
-            send(widget, QAccessible::ObjectHide);
-            send(widget, QAccessible::ObjectDestroyed);
+    Told *state = told();
+    if (!container || !state->held.contains(container) || state->dirty.contains(container))
+        return;
+    // Gathered and told once from the event loop: a page built or shown at once is one change.
+    state->dirty << container;
+    if (state->dirty.size() == 1)
+        QTimer::singleShot(0, QCoreApplication::instance(), &MAccessible::tellChildrenChanges);
+}
+
+void MAccessible::tellChildrenChanges()
+{
+    Told *state = told();
+    const QList<QPointer<QObject>> dirty = state->dirty;
+    state->dirty.clear();
+    for (const QPointer<QObject> &container : dirty) {
+        if (!container || !state->held.contains(container))
+            continue;
+        const QList<QObject *> now = heldBy(container);
+        QList<QPointer<QObject>> &before = state->held[container];
+        // Its container's children-changed: remove for a child that went, add for one that came.
+        for (const QPointer<QObject> &child : qAsConst(before)) {
+            if (child && !now.contains(child))
+                send(child, QAccessible::ObjectDestroyed);
         }
+        QList<QPointer<QObject>> held;
+        for (QObject *child : now) {
+            held << child;
+            if (!before.contains(child))
+                send(child, QAccessible::ObjectCreated);
+        }
+        before = held;
     }
 }

@@ -5,6 +5,7 @@
 
 class MButton;
 class MLabel;
+class QObject;
 class QGraphicsItem;
 class QGraphicsView;
 class QGraphicsWidget;
@@ -40,15 +41,33 @@ public:
     //! The switch that \a label names, or null.
     static MButton *namedButton(const MLabel *label);
 
+    //! The shown pages of \a view's scene (widgets of ours without a parent item).
+    static QList<QGraphicsWidget *> pages(const QGraphicsView *view);
+
+    /*!
+     * An accessible interface was made for \a object (a widget of ours or a
+     * view): assistive technology has seen it, and from now on hears of its
+     * changes. What a container holds is remembered, to tell what comes and
+     * goes.
+     */
+    static void interfaceMade(QObject *object);
+    static void interfaceGone(QObject *object);
+
     static void checkedChanged(MButton *button);
     static void focusChanged(QGraphicsWidget *widget);
-    //! \a widget was shown or hidden: it, or the announced widgets inside it, came or went.
+    //! \a widget was shown or hidden: its container holds other widgets now.
     static void visibilityChanged(QGraphicsWidget *widget);
+    //! \a widget is about to leave its scene or has come into one: a page comes to or goes from its view.
+    static void sceneChanged(QGraphicsWidget *widget, bool leaving);
     //! The text of \a label changed, and with it the name of the switch it names.
     static void textChanged(MLabel *label, bool wasEmpty);
 
 private:
-    static void cameOrWent(const QList<QGraphicsWidget *> &widgets, bool came);
+    //! What \a container (a view or a widget) holds for assistive technology now.
+    static QList<QObject *> heldBy(QObject *container);
+    //! Tells, from the event loop, what came to and went from \a container since it was last told.
+    static void childrenMayHaveChanged(QObject *container);
+    static void tellChildrenChanges();
 };
 
 #endif

@@ -11,6 +11,12 @@
 MGraphicsItemAccessible::MGraphicsItemAccessible(QGraphicsWidget *widget)
     : QAccessibleObject(widget)
 {
+    MAccessible::interfaceMade(widget);
+}
+
+MGraphicsItemAccessible::~MGraphicsItemAccessible()
+{
+    MAccessible::interfaceGone(object());
 }
 
 QGraphicsWidget *MGraphicsItemAccessible::widget() const

@@ -16,6 +16,7 @@ class MGraphicsItemAccessible : public QAccessibleObject
 {
 public:
     explicit MGraphicsItemAccessible(QGraphicsWidget *widget);
+    ~MGraphicsItemAccessible() override;
 
     QGraphicsWidget *widget() const;
 

@@ -9,6 +9,12 @@
 MGraphicsViewAccessible::MGraphicsViewAccessible(QGraphicsView *view)
     : QAccessibleWidget(view, view->isWindow() ? QAccessible::Window : QAccessible::Client)
 {
+    MAccessible::interfaceMade(view);
+}
+
+MGraphicsViewAccessible::~MGraphicsViewAccessible()
+{
+    MAccessible::interfaceGone(object());
 }
 
 QGraphicsView *MGraphicsViewAccessible::view() const
@@ -16,37 +22,26 @@ QGraphicsView *MGraphicsViewAccessible::view() const
     return static_cast<QGraphicsView *>(object());
 }
 
-QList<QObject *> MGraphicsViewAccessible::pages() const
-{
-    QList<QObject *> found;
-    QGraphicsScene *scene = isValid() ? view()->scene() : nullptr;
-    if (!scene)
-        return found;
-    for (QGraphicsItem *item : scene->items(Qt::AscendingOrder)) {
-        if (!item->parentItem() && item->isVisible() && MAccessible::isAnnounced(item))
-            found << item->toGraphicsObject();
-    }
-    return found;
-}
-
 int MGraphicsViewAccessible::childCount() const
 {
-    return pages().size();
+    return isValid() ? MAccessible::pages(view()).size() : 0;
 }
 
 QAccessibleInterface *MGraphicsViewAccessible::child(int index) const
 {
-    return QAccessible::queryAccessibleInterface(pages().value(index));
+    return isValid() ? QAccessible::queryAccessibleInterface(MAccessible::pages(view()).value(index)) : nullptr;
 }
 
 int MGraphicsViewAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    return child ? pages().indexOf(child->object()) : -1;
+    if (!isValid() || !child)
+        return -1;
+    return MAccessible::pages(view()).indexOf(qobject_cast<QGraphicsWidget *>(child->object()));
 }
 
 QAccessibleInterface *MGraphicsViewAccessible::childAt(int x, int y) const
 {
-    for (QObject *page : pages()) {
+    for (QGraphicsWidget *page : isValid() ? MAccessible::pages(view()) : QList<QGraphicsWidget *>()) {
         QAccessibleInterface *each = QAccessible::queryAccessibleInterface(page);
         if (each && each->rect().contains(x, y))
             return each;

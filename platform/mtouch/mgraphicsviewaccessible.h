@@ -15,6 +15,7 @@ class MGraphicsViewAccessible : public QAccessibleWidget
 {
 public:
     explicit MGraphicsViewAccessible(QGraphicsView *view);
+    ~MGraphicsViewAccessible() override;
 
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
@@ -24,7 +25,6 @@ public:
 
 private:
     QGraphicsView *view() const;
-    QList<QObject *> pages() const;
 };
 
 #endif

@@ -61,6 +61,10 @@ QVariant MStylableWidget::itemChange(GraphicsItemChange change, const QVariant &
     // What is shown or hidden comes to or goes from a screen reader's page too.
     if (change == ItemVisibleHasChanged)
         MAccessible::visibilityChanged(this);
+    else if (change == ItemSceneChange && scene())
+        MAccessible::sceneChanged(this, true);
+    else if (change == ItemSceneHasChanged && scene())
+        MAccessible::sceneChanged(this, false);
     if (change == ItemSceneHasChanged || change == ItemParentHasChanged) {
         // The scene gives the first Tab to its first widget: a page takes it and hands it on.
         const bool page = scene() && !parentItem();
