@@ -65,16 +65,13 @@ QVariant MStylableWidget::itemChange(GraphicsItemChange change, const QVariant &
         MAccessible::sceneChanged(this, true);
     else if (change == ItemSceneHasChanged && scene())
         MAccessible::sceneChanged(this, false);
-    if (change == ItemSceneHasChanged || change == ItemParentHasChanged) {
-        // The scene gives the first Tab to its first widget: a page takes it and hands it on.
-        const bool page = scene() && !parentItem();
-        if (page && focusPolicy() == Qt::NoFocus) {
-            takesTabAsPage = true;
-            setFocusPolicy(Qt::TabFocus);
-        } else if (!page && takesTabAsPage) {
-            takesTabAsPage = false;
-            setFocusPolicy(Qt::NoFocus);
-        }
+    // A page follows the focus of its scene, to take in what Tab brings in.
+    if (change == ItemSceneChange && scene())
+        disconnect(scene(), &QGraphicsScene::focusItemChanged, this, nullptr);
+    if ((change == ItemSceneHasChanged || change == ItemParentHasChanged) && scene()) {
+        disconnect(scene(), &QGraphicsScene::focusItemChanged, this, nullptr);
+        if (!parentItem())
+            connect(scene(), &QGraphicsScene::focusItemChanged, this, &MStylableWidget::onFocusItemChanged);
     }
     return QGraphicsWidget::itemChange(change, value);
 }
@@ -93,9 +90,14 @@ bool MStylableWidget::focusNextPrevChild(bool next)
     return true;
 }
 
-void MStylableWidget::focusInEvent(QFocusEvent *event)
+void MStylableWidget::onFocusItemChanged(QGraphicsItem *now, QGraphicsItem *before, Qt::FocusReason reason)
 {
-    QGraphicsWidget::focusInEvent(event);
-    if (takesTabAsPage && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
-        focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+    if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || !now || !isAncestorOf(now)
+        || (before && isAncestorOf(before)))
+        return;
+    // The scene's own order is the order the widgets were made in.
+    const QList<QGraphicsWidget *> order = MAccessible::focusOrder(this);
+    QGraphicsWidget *entry = order.isEmpty() ? nullptr : reason == Qt::TabFocusReason ? order.first() : order.last();
+    if (entry && entry != now)
+        entry->setFocus(reason);
 }

@@ -13,7 +13,8 @@
  *
  * A widget without a parent item is a page: Tab and Shift+Tab go around the
  * widgets in it that take the focus, in reading order (top to bottom, left
- * to right), whatever order they were made in.
+ * to right), whatever order they were made in; Tab into the page comes to
+ * the first of them, Shift+Tab to the last.
  */
 class MTOUCH_EXPORT MStylableWidget : public QGraphicsWidget
 {
@@ -37,12 +38,12 @@ protected:
     virtual void styleChanged();
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
     bool focusNextPrevChild(bool next) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
+    //! The focus came to \a now: one that Tab or Shift+Tab brings into the page goes to its first or last.
+    void onFocusItemChanged(QGraphicsItem *now, QGraphicsItem *before, Qt::FocusReason reason);
+
     QString style;
-    //! A page takes the focus Tab brings into the scene, to hand it on.
-    bool takesTabAsPage = false;
 };
 
 #endif

@@ -348,13 +348,15 @@ void TestControlPanelCli::clicksWriteTheirKeys_data()
         << QStringList{"page", "TwitterNotifications", "--click", "tw-notif-msg", "--click", "tw-notif-mention"} << 0
         << QStringList{"clicked tw-notif-msg: off -> on", "clicked tw-notif-mention: off -> on"}
         << Writes{{"tw:tw-notif-msg", "1"}, {"tw:tw-notif-mention", "1"}} << 1500;
-    // The keyboard: Tab goes down the page in reading order (the mention options, made before the rows
-    // below the header, come last), Shift+Tab from nowhere to the last, Space and Return turn what has the focus.
+    // The keyboard: Tab and Shift+Tab go around the page in reading order (the mention options, made before
+    // the rows below the header, come last), into the page to its first or last; Space and Return turn what
+    // has the focus.
     QTest::newRow("twitter-keys")
-        << QStringList{"page", "TwitterNotifications", "--press", "Tab", "--press", "Tab", "--press", "Space",
-                       "--press", "Shift+Tab", "--press", "Shift+Tab", "--press", "Return"}
+        << QStringList{"page", "TwitterNotifications", "--press", "Shift+Tab", "--press", "Tab", "--press", "Tab",
+                       "--press", "Space", "--press", "Shift+Tab", "--press", "Shift+Tab", "--press", "Return"}
         << 0
-        << QStringList{"pressed Tab: focus on tw-notif-main", "pressed Tab: focus on tw-notif-msg",
+        << QStringList{"pressed Shift+Tab: focus on tw-notif-anyone", "pressed Tab: focus on tw-notif-main",
+                       "pressed Tab: focus on tw-notif-msg",
                        "pressed Space: focus on tw-notif-msg, tw-notif-msg: on -> off",
                        "pressed Shift+Tab: focus on tw-notif-main", "pressed Shift+Tab: focus on tw-notif-anyone",
                        "pressed Return: focus on tw-notif-anyone, tw-notif-anyone: off -> on, "
