@@ -25,6 +25,9 @@ FbSettingsWidget::FbSettingsWidget(QGraphicsWidget *parent)
     setSettings(account->getSettings({MainKey, MessagesKey, FriendRequestsKey, GeneralKey}));
     setAccountEnabled(account->isAccountEnabled());
     connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
+    // A change made elsewhere (another process, the client application) shows on the open page, and a
+    // screen reader hears of it. The adapter watches a key once, however often it is asked.
+    account->setSettingsListener({MainKey, MessagesKey, FriendRequestsKey, GeneralKey});
     connect(account, SIGNAL(settingsChanged(QString,bool)), this, SLOT(onSettingChanged(QString,bool)));
     connect(account, SIGNAL(accountEnabled()), this, SLOT(onAccountEnabled()));
     connect(account, SIGNAL(accountDisabled()), this, SLOT(onAccountDisabled()));

@@ -29,6 +29,9 @@ TwSettingsWidget::TwSettingsWidget(QGraphicsWidget *parent)
     setSettings(account->getSettings({MainKey, MessagesKey, MentionsKey, FollowedKey, AnyoneKey}));
     setAccountEnabled(account->isAccountServicetypeEnabled(TwServiceType::Global));
     connect(account, SIGNAL(accountRemoved()), this, SLOT(onAccountRemoved()));
+    // A change made elsewhere (another process, the client application) shows on the open page, and a
+    // screen reader hears of it. The adapter watches a key once, however often it is asked.
+    account->setSettingsListener({MainKey, MessagesKey, MentionsKey, FollowedKey, AnyoneKey});
     connect(account, SIGNAL(settingsChanged(QString,bool)), this, SLOT(onSettingChanged(QString,bool)));
     connect(account, SIGNAL(accountStateChanged(TwServiceType::Servicetype,bool)),
             this, SLOT(onAccountStateChanged(TwServiceType::Servicetype,bool)));

@@ -266,6 +266,51 @@ private Q_SLOTS:
         QCOMPARE(scan().shown(), sorted(shownKeys));
     }
 
+    // A write by another process shows on the open page as if clicked there (the options follow the main
+    // switch, the sources the mentions), and the page writes nothing back.
+    void followsWritesElsewhere_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("value");
+        QTest::addColumn<QStringList>("onKeys");
+        QTest::addColumn<QStringList>("enabledKeys");
+        QTest::addColumn<QStringList>("shownKeys");
+
+        const QStringList twNoSources = {TwMain, TwMessages, TwMentions};
+        QTest::newRow("twitter: messages off") << Twitter << TwMessages << false
+                                               << QStringList{TwMain, TwMentions, TwFollowed} << TwAll << TwAll;
+        QTest::newRow("twitter: main off") << Twitter << TwMain << false
+                                           << QStringList{TwMessages, TwMentions, TwFollowed} << QStringList{TwMain}
+                                           << TwAll;
+        QTest::newRow("twitter: mentions off") << Twitter << TwMentions << false
+                                               << QStringList{TwMain, TwMessages, TwFollowed} << TwAll << twNoSources;
+        QTest::newRow("facebook: main off") << Facebook << FbMain << false
+                                            << QStringList{FbMessages, FbFriendRequests, FbGeneral}
+                                            << QStringList{FbMain} << FbAll;
+    }
+
+    void followsWritesElsewhere()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, key);
+        QFETCH(bool, value);
+        QFETCH(QStringList, onKeys);
+        QFETCH(QStringList, enabledKeys);
+        QFETCH(QStringList, shownKeys);
+
+        QVERIFY(rig(service).create(true, service == Twitter ? with(TwAllOn, {{TwAnyone, false}}) : FbAllOn));
+        QVERIFY(openPage(service));
+        const QStringList expected = afterWrites(rig(service).settings(), {{key, value}});
+
+        QVERIFY(rig(service).store(key, value));
+        QTRY_COMPARE(scan().switchedOn(), sorted(onKeys));
+        QCOMPARE(scan().enabled(), sorted(enabledKeys));
+        QCOMPARE(scan().shown(), sorted(shownKeys));
+        QVERIFY(rig(service).settle());
+        QCOMPARE(rig(service).settings(), expected);
+    }
+
     // The Twitter main switch is the notification state too: another process sees it turn.
     void twitterMainIsNotificationState()
     {
