@@ -262,8 +262,21 @@ run gdbus call --session --dest com.brask.ControlPanel --object-path / \
 expect_panel 'appletPage "FacebookNotifications"'
 kill -INT "$panel_pid"; wait "$panel_pid" || true; trap - EXIT
 
+say "A screen reader's view: the Twitter page in a window on an X server with the accessibility bus, read through
+   AT-SPI as a screen reader announces it; \"Direct messages\" is turned by its Toggle action, and another
+   process reads the store before and after:"
+run socialctl twitter get tw-notif-msg
+run "$root/scripts/a11y-session.sh" bash -c 'controlpanel page TwitterNotifications & panel=$!
+    /usr/bin/python3 "$1/scripts/screenreader.py" --pid "$panel" --toggle "Direct messages"; status=$?
+    kill "$panel"; wait "$panel"; exit "$status"' screenreader "$root"
+run socialctl twitter get tw-notif-msg
+
+say "The keyboard: Tab twice reaches \"Direct messages\" and Space turns it back; the picture shows the focus ring:"
+run controlpanel page TwitterNotifications --press Tab --press Tab --press Space --render "$pictures/5-twitter-keyboard.png"
+run socialctl twitter get tw-notif-msg
+
 say "The pictures are kept outside the sandbox:"
-run ls -1 "$pictures"/{1-twitter-before,2-twitter-after-another-process,3-twitter-after-a-click,4-events-feed}.png \
+run ls -1 "$pictures"/{1-twitter-before,2-twitter-after-another-process,3-twitter-after-a-click,4-events-feed,5-twitter-keyboard}.png \
     "$pictures/served/FacebookNotifications.png"
 
 printf '\n%sPictures and the camera%s\n' "$bold" "$plain"

@@ -1,10 +1,10 @@
 #include "maccessible.h"
 
 #include "mbutton.h"
+#include "mbuttonaccessible.h"
 #include "mgraphicsitemaccessible.h"
 #include "mgraphicsviewaccessible.h"
 #include "mlabel.h"
-#include "mbuttonaccessible.h"
 #include "mlabelaccessible.h"
 
 #include <QAccessible>
@@ -59,7 +59,7 @@ void send(QObject *object, QAccessible::Event type)
     QAccessible::updateAccessibility(&event);
 }
 
-// The scene's vertical extent of \a item.
+// Where \a item is in its scene.
 QRectF area(const QGraphicsItem *item)
 {
     return item->sceneBoundingRect();
