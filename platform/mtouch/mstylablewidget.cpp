@@ -13,7 +13,13 @@ MStylableWidget::MStylableWidget(QGraphicsItem *parent)
 {
 }
 
-MStylableWidget::~MStylableWidget() = default;
+MStylableWidget::~MStylableWidget()
+{
+    // The scene tells of the focus its dying widgets lose while the base classes take them down: not to this
+    // page any more, whose own part is gone by then.
+    if (scene())
+        disconnect(scene(), &QGraphicsScene::focusItemChanged, this, nullptr);
+}
 
 void MStylableWidget::setStyleName(const QString &name)
 {
