@@ -19,8 +19,9 @@ bool SettingsPage::back()
     return true;
 }
 
-void SettingsPage::mainKeyWritten(bool)
+void SettingsPage::writeMainKey(const QString &key, bool checked)
 {
+    writeSettings({{key, checked}});
 }
 
 void SettingsPage::beginPage()
@@ -153,8 +154,7 @@ void SettingsPage::onTopOptionChanged(bool checked)
 {
     settings.insert(mainKey, checked);
     if (!following) {
-        writeSettings({{mainKey, checked}});
-        mainKeyWritten(checked);
+        writeMainKey(mainKey, checked);
     }
     for (MButton *option : qAsConst(options))
         option->setEnabled(checked);

@@ -36,8 +36,8 @@ protected:
 
     //! Writes \a settings to the account.
     virtual void writeSettings(const QMap<QString, bool> &settings) = 0;
-    //! Called after the main key was written from the main switch; for what goes with it.
-    virtual void mainKeyWritten(bool checked);
+    //! Writes the main key as the main switch has it; by default as one of the settings.
+    virtual void writeMainKey(const QString &key, bool checked);
 
     //! Starts the page's vertical layout; the blocks below are added to it in call order.
     void beginPage();

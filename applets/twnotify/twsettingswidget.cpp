@@ -86,8 +86,9 @@ void TwSettingsWidget::writeSettings(const QMap<QString, bool> &settings)
     account->setSettings(settings);
 }
 
-void TwSettingsWidget::mainKeyWritten(bool checked)
+void TwSettingsWidget::writeMainKey(const QString &, bool checked)
 {
+    // The adapter stores the notification state as "tw-notif-main": the key and the state in one commit.
     account->setServicetypeState(TwServiceType::Notification, checked);
 }
 

@@ -27,8 +27,8 @@ public:
 
 protected:
     void writeSettings(const QMap<QString, bool> &settings) override;
-    //! The main key is also the notification state; written as such too.
-    void mainKeyWritten(bool checked) override;
+    //! The main key is the notification state: written as that, once.
+    void writeMainKey(const QString &key, bool checked) override;
 
 private Q_SLOTS:
     void toggleMentionOptions(bool enabled);

@@ -19,6 +19,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QDBusConnection>
 #include <QScopedPointer>
 #include <QSignalSpy>
 
@@ -74,6 +75,16 @@ QStringList afterWrites(QStringList lines, const Settings &written)
 }
 
 }
+
+// Counts the account store's announcements of commits.
+class CommitCounter : public QObject
+{
+    Q_OBJECT
+public:
+    int counted = 0;
+public Q_SLOTS:
+    void count() { ++counted; }
+};
 
 class TestNotifyPages : public QObject
 {
@@ -309,6 +320,40 @@ private Q_SLOTS:
         QCOMPARE(scan().shown(), sorted(shownKeys));
         QVERIFY(rig(service).settle());
         QCOMPARE(rig(service).settings(), expected);
+    }
+
+    // A click on the main switch is one commit of its key (the Twitter page's key is the notification
+    // state too, and was once written as both).
+    void mainSwitchCommitsOnce_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("twitter") << Twitter << TwMain;
+        QTest::newRow("facebook") << Facebook << FbMain;
+    }
+
+    void mainSwitchCommitsOnce()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, key);
+        QVERIFY(rig(service).create(true, service == Twitter ? TwAllOn : FbAllOn));
+        QVERIFY(openPage(service));
+        // The account store announces each commit on the session bus, to every process.
+        CommitCounter commits;
+        QVERIFY(QDBusConnection::sessionBus().connect(QString(), QStringLiteral("/ServiceType/global"),
+                                                      QStringLiteral("com.google.code.AccountsSSO.Accounts"),
+                                                      QStringLiteral("AccountChanged"), &commits, SLOT(count())));
+        QVERIFY(rig(service).settle());
+        QTRY_VERIFY(commits.counted > 0);
+        commits.counted = 0;
+
+        QVERIFY(click(key));
+        QTRY_COMPARE(rig(service).value(key), QStringLiteral("0"));
+        // The rig's fence, another process's commit, is announced after everything the page wrote.
+        QVERIFY(rig(service).settle());
+        QTRY_VERIFY(commits.counted >= 2);
+        QTest::qWait(200);
+        QCOMPARE(commits.counted, 2);
     }
 
     // The Twitter main switch is the notification state too: another process sees it turn.
