@@ -1,6 +1,7 @@
 #include "accountbinding.h"
 
 #include "accountstore.h"
+#include "receiverslot.h"
 
 #include <Accounts/Manager>
 
@@ -14,11 +15,7 @@ const QString SocialUidKey = QStringLiteral("social-uid");
 
 QMetaMethod ownerSlot(QObject *owner, const char *signature)
 {
-    if (!signature)
-        return QMetaMethod();
-    const int index = owner->metaObject()->indexOfSlot(signature);
-    Q_ASSERT_X(index >= 0, "AccountBinding", signature);
-    return owner->metaObject()->method(index);
+    return receiverSlot(owner, signature, "AccountBinding");
 }
 
 template <typename Signal>

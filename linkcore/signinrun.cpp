@@ -1,5 +1,7 @@
 #include "signinrun.h"
 
+#include "receiverslot.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
@@ -20,9 +22,7 @@ QString signOnService()
 
 QMetaMethod ownerSlot(QObject *owner, const char *signature)
 {
-    const int index = owner->metaObject()->indexOfSlot(signature);
-    Q_ASSERT_X(index >= 0, "SignInRun", signature);
-    return owner->metaObject()->method(index);
+    return receiverSlot(owner, signature, "SignInRun");
 }
 
 int boundFrom(const char *variable)
