@@ -19,6 +19,11 @@ if(SOCIAL_SANITIZE OR SOCIAL_FUZZ)
     add_compile_options(${SOCIAL_SANITIZER_FLAGS})
     add_link_options(-fsanitize=address,undefined)
 endif()
+# The sanitizer build is a Debug build, so that Q_ASSERT and Qt's own checks run; at -O1, as AddressSanitizer
+# advises, so that the suite keeps its pace.
+if(SOCIAL_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    add_compile_options(-O1)
+endif()
 if(SOCIAL_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "SOCIAL_FUZZ needs clang (libFuzzer): -DCMAKE_CXX_COMPILER=clang++")

@@ -30,7 +30,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0:malloc_context_size=2}
 
 started=$SECONDS
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOCIAL_SANITIZE=ON -DSOCIAL_BUILD_DOCS=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DSOCIAL_SANITIZE=ON -DSOCIAL_BUILD_DOCS=OFF >/dev/null
 # Programs the build runs (help2man reads their help) are not under test: leaks not checked there.
 ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 cmake --build "$build" -j"$jobs"
 built=$SECONDS
