@@ -2,6 +2,7 @@
 // made with dbus-send, the script run as the library runs it. The library's feed and notification
 // tests rely on what ChirpdeskRig reads back being exactly what arrived, with its types.
 #include "childprocess.h"
+#include "programrun.h"
 #include "chirpdeskrig.h"
 #include "socialtest.h"
 
@@ -23,26 +24,14 @@ const char ObjectPath[] = "/chirpdesk";
 
 using Calls = QList<ChirpdeskRig::Call>;
 
-struct Run
-{
-    bool finished = false;
-    int exitCode = -1;
-    QString output;
-    QString errors;
-};
+using Run = ProgramRun;
 
-Run run(const QString &program, const QStringList &arguments,
-        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+// A child process: it ends with this test should the test stop midway.
+Run run(const QString &program, const QStringList &arguments)
 {
     ChildProcess process;
-    process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    Run result;
-    result.finished = process.waitForFinished(10000);
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = QString::fromUtf8(process.readAllStandardOutput());
-    result.errors = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return ProgramRun::of(process);
 }
 
 //! dbus-send to the daemon's name on the sandbox's session bus.
@@ -161,12 +150,12 @@ private Q_SLOTS:
         QVERIFY2(rig.startDaemon(), qPrintable(rig.errorString()));
         const Run introspection = dbusSend({QStringLiteral("--print-reply=literal"), QLatin1String(ObjectPath),
                                             QStringLiteral("org.freedesktop.DBus.Introspectable.Introspect")});
-        QVERIFY2(introspection.exitCode == 0, qPrintable(introspection.errors));
+        QVERIFY2(introspection.code == 0, qPrintable(introspection.err));
         QFile file(QStringLiteral(CHIRPDESK_INTERFACE_XML));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList declared = methods(file.readAll());
         QCOMPARE(declared.size(), 6);
-        QCOMPARE(methods(introspection.output.toUtf8()), declared);
+        QCOMPARE(methods(introspection.out.toUtf8()), declared);
     }
 
     void recordsEachCall_data()
@@ -201,7 +190,7 @@ private Q_SLOTS:
         QVERIFY2(rig.startDaemon(), qPrintable(rig.errorString()));
         const int before = rig.calls().size();
         const Run reply = callDaemon(method, arguments);
-        QVERIFY2(reply.exitCode == 0, qPrintable(reply.errors));
+        QVERIFY2(reply.code == 0, qPrintable(reply.err));
         QVERIFY(rig.waitForCalls(before + 1));
         QCOMPARE(rig.calls().mid(before), (Calls{{method, recorded}}));
         // The line holds the call and nothing else.
@@ -273,11 +262,10 @@ private Q_SLOTS:
         QVERIFY2(rig.startDaemon(), qPrintable(rig.errorString()));
         const int before = rig.calls().size();
         const Run reply = dbusSend(QStringList{QStringLiteral("--print-reply"), path, member} + arguments);
-        QVERIFY(reply.finished);
-        QVERIFY(reply.exitCode != 0);
-        QVERIFY2(reply.errors.contains(error), qPrintable(reply.errors));
+        QVERIFY(reply.code > 0);
+        QVERIFY2(reply.err.contains(error), qPrintable(reply.err));
         // Calls are recorded in order: once the next one is, the refused one never will be.
-        QCOMPARE(callDaemon(QStringLiteral("clearMessageNotifications")).exitCode, 0);
+        QCOMPARE(callDaemon(QStringLiteral("clearMessageNotifications")).code, 0);
         QVERIFY(rig.waitForCalls(before + 1));
         QCOMPARE(rig.calls().mid(before), (Calls{{"clearMessageNotifications", {}}}));
     }
@@ -342,19 +330,19 @@ private Q_SLOTS:
 
         // It returns while the daemon it started runs on.
         const Run first = runScript();
-        QVERIFY2(first.finished && first.exitCode == 0, qPrintable(first.errors));
+        QVERIFY2(first.code == 0, qPrintable(first.err));
         QVERIFY(QTest::qWaitFor([this] { return rig.daemonRunning(); }, 5000));
         const uint pid = daemonPid();
 
         const Run second = runScript({QStringLiteral("--now"), QStringLiteral("a b")});
-        QVERIFY2(second.finished && second.exitCode == 0, qPrintable(second.errors));
+        QVERIFY2(second.code == 0, qPrintable(second.err));
         QCOMPARE(rig.scriptRuns().mid(runs), (QStringList{"started", "running\t--now\ta b"}));
         QCOMPARE(rig.scriptStarts(), runs + 2);
         QCOMPARE(daemonPid(), pid);
 
         // The daemon it started records where the rig reads.
         const int before = rig.calls().size();
-        QCOMPARE(callDaemon(QStringLiteral("refreshEventFeed")).exitCode, 0);
+        QCOMPARE(callDaemon(QStringLiteral("refreshEventFeed")).code, 0);
         QVERIFY(rig.waitForCalls(before + 1));
         QCOMPARE(rig.calls().mid(before), (Calls{{"refreshEventFeed", {}}}));
         QVERIFY2(rig.stopDaemon(), qPrintable(rig.errorString()));
@@ -365,9 +353,9 @@ private Q_SLOTS:
     {
         QVERIFY2(rig.stopDaemon(), qPrintable(rig.errorString()));
         const Run reply = callDaemon(QStringLiteral("refreshEventFeed"));
-        QVERIFY(reply.exitCode != 0);
-        QVERIFY2(reply.errors.contains(QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")),
-                 qPrintable(reply.errors));
+        QVERIFY(reply.code != 0);
+        QVERIFY2(reply.err.contains(QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")),
+                 qPrintable(reply.err));
         QVERIFY(!rig.daemonRunning());
     }
 
@@ -381,7 +369,7 @@ private Q_SLOTS:
 
         // The script leaves the start to the bus.
         const Run script = runScript();
-        QVERIFY2(script.finished && script.exitCode == 0, qPrintable(script.errors));
+        QVERIFY2(script.code == 0, qPrintable(script.err));
         QCOMPARE(rig.scriptRuns().mid(runs), QStringList{"activatable"});
         QVERIFY(!rig.daemonRunning());
 
@@ -396,7 +384,7 @@ private Q_SLOTS:
         QVERIFY(rig.daemonRunning());
 
         // Once it runs, the script finds it running.
-        QVERIFY(runScript().exitCode == 0);
+        QVERIFY(runScript().code == 0);
         QCOMPARE(rig.scriptRuns().mid(runs), (QStringList{"activatable", "running"}));
     }
 };

@@ -1,3 +1,4 @@
+#include "programrun.h"
 #include "socialtest.h"
 
 #include <QDateTime>
@@ -12,19 +13,15 @@
 
 namespace {
 
-struct Run {
-    int code = -1;
-    bool crashed = false;
+// A run of a program, with its process id and when it ran.
+struct Run : ProgramRun {
     qint64 pid = 0;
-    QByteArray out;
-    QByteArray err;
     QDateTime started;
     QDateTime ended;
 
     int openlogCalls() const
     {
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("openlog calls: (\\d+)")).match(QString::fromLatin1(err));
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("openlog calls: (\\d+)")).match(err);
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
 };
@@ -37,15 +34,8 @@ Run runProgram(const QString &program, const QStringList &args)
     process.start(program, args);
     process.waitForStarted();
     run.pid = process.processId();
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-    }
+    static_cast<ProgramRun &>(run) = ProgramRun::of(process);
     run.ended = QDateTime::currentDateTime();
-    run.crashed = process.exitStatus() != QProcess::NormalExit;
-    run.code = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
     return run;
 }
 
@@ -210,7 +200,7 @@ void TestHelperLog::standardOutput()
     const Run run = runChild({QStringLiteral("log"), name, verbose ? QStringLiteral("1") : QStringLiteral("0")});
     QCOMPARE(run.code, 0);
     // One line per message: the one that ends with a newline gets no second one.
-    const QList<QByteArray> lines = outputLines(run.out);
+    const QList<QByteArray> lines = outputLines(run.out.toUtf8());
     QCOMPARE(lines.size(), expected.size());
     for (int i = 0; i < lines.size(); ++i) {
         QByteArray text;
@@ -241,9 +231,9 @@ void TestHelperLog::syslog()
     const Run run = sink.runChild({QStringLiteral("log"), QStringLiteral("sinkapp"),
                                    verbose ? QStringLiteral("1") : QStringLiteral("0")});
     if (run.code == 99)
-        QSKIP(qPrintable(QStringLiteral("cannot mount a private /dev/log: ") + QString::fromLocal8Bit(run.err)));
+        QSKIP(qPrintable(QStringLiteral("cannot mount a private /dev/log: ") + run.err));
     QCOMPARE(run.code, 0);
-    QCOMPARE(outputLines(run.out).size(), expected.size());
+    QCOMPARE(outputLines(run.out.toUtf8()).size(), expected.size());
 
     // "<PRI>Mmm dd hh:mm:ss ident[pid]: text", as the C library sends it.
     static const QRegularExpression form(QStringLiteral("^<(\\d+)>\\w{3} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d ([^\\[]+)\\[(\\d+)\\]: (.*)$"),
@@ -266,8 +256,9 @@ void TestHelperLog::syslog()
 void TestHelperLog::fatalLineIsWrittenBeforeTheAbort()
 {
     const Run run = runChild({QStringLiteral("fatal")});
-    QVERIFY(run.crashed);
-    const QList<QByteArray> lines = outputLines(run.out);
+    // Ended by a signal.
+    QCOMPARE(run.code, -1);
+    const QList<QByteArray> lines = outputLines(run.out.toUtf8());
     QCOMPARE(lines.size(), 1);
     QByteArray text;
     QVERIFY(splitLine(lines.first(), run, &text));
@@ -285,7 +276,7 @@ void TestHelperLog::twoThreadsLoggingAtOnce()
     // back: each is taken with its line's lock held, which also guards the cached date.
     static const QRegularExpression form(QStringLiteral("^WARNING-thread ([AB]) line (\\d+)$"));
     QMap<QString, int> next{{QStringLiteral("A"), 0}, {QStringLiteral("B"), 0}};
-    const QList<QByteArray> lines = outputLines(run.out);
+    const QList<QByteArray> lines = outputLines(run.out.toUtf8());
     QCOMPARE(lines.size(), 2 * count);
     QDateTime previous;
     for (const QByteArray &line : lines) {

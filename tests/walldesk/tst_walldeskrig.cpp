@@ -2,6 +2,7 @@
 // caught as any peer on the bus catches them. The Facebook library's tests rely on what WalldeskRig reads
 // back being exactly what arrived, and on the signals being the application's own.
 #include "childprocess.h"
+#include "programrun.h"
 #include "socialtest.h"
 #include "walldeskrig.h"
 
@@ -18,12 +19,7 @@ const char Interface[] = "com.brask.walldesk";
 
 using Calls = QList<WalldeskRig::Call>;
 
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-    QString errors;
-};
+using Run = ProgramRun;
 
 //! gdbus with \a arguments against the application's name on the sandbox's session bus.
 Run gdbus(const QString &command, const QStringList &arguments)
@@ -32,12 +28,7 @@ Run gdbus(const QString &command, const QStringList &arguments)
     process.start(QStringLiteral("gdbus"), QStringList{command, QStringLiteral("--session"),
                                                        QStringLiteral("--dest"), QLatin1String(Interface)}
                                                + arguments);
-    Run result;
-    if (process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
-    result.output = QString::fromUtf8(process.readAllStandardOutput());
-    result.errors = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return ProgramRun::of(process);
 }
 
 //! Calls \a method of the application's interface at its object, arguments in gdbus's notation.
@@ -133,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(!rig.daemonRunning());
         QVERIFY(rig.calls().isEmpty());
         const Run reply = call(QStringLiteral("sync"));
-        QVERIFY2(reply.exitCode == 0, qPrintable(reply.errors));
+        QVERIFY2(reply.code == 0, qPrintable(reply.err));
         QVERIFY(rig.daemonRunning());
         QCOMPARE(rig.calls(), (Calls{{"sync", {}}}));
     }
@@ -143,13 +134,13 @@ private Q_SLOTS:
         const Run introspection = gdbus(QStringLiteral("introspect"),
                                         {QStringLiteral("--object-path"), QLatin1String(WalldeskRig::ObjectPath),
                                          QStringLiteral("--xml")});
-        QVERIFY2(introspection.exitCode == 0, qPrintable(introspection.errors));
+        QVERIFY2(introspection.code == 0, qPrintable(introspection.err));
         QFile file(QStringLiteral(WALLDESK_INTERFACE_XML));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList declared = members(file.readAll());
         QCOMPARE(declared.size(), 6);
 
-        QStringList served = members(introspection.output.toUtf8());
+        QStringList served = members(introspection.out.toUtf8());
         // What every object of a QtDBus program serves besides; nothing else, the test's controls included.
         const QStringList standard{QStringLiteral("org.freedesktop.DBus.Introspectable"),
                                    QStringLiteral("org.freedesktop.DBus.Peer"),
@@ -175,7 +166,7 @@ private Q_SLOTS:
         };
         for (const auto &method : sent) {
             const Run reply = call(method.first, method.second);
-            QVERIFY2(reply.exitCode == 0, qPrintable(method.first + QLatin1String(": ") + reply.errors));
+            QVERIFY2(reply.code == 0, qPrintable(method.first + QLatin1String(": ") + reply.err));
         }
         QVERIFY(rig.waitForCalls(before + sent.size()));
         QCOMPARE(rig.calls().mid(before),
@@ -219,12 +210,11 @@ private Q_SLOTS:
                        QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply"),
                                    QStringLiteral("--dest=") + QLatin1String(Interface), path, member}
                            + arguments);
-        QVERIFY(dbusSend.waitForFinished(10000));
-        QVERIFY(dbusSend.exitCode() != 0);
-        const QString errors = QString::fromUtf8(dbusSend.readAllStandardError());
-        QVERIFY2(errors.contains(error), qPrintable(errors));
+        const ProgramRun reply = ProgramRun::of(dbusSend);
+        QVERIFY(reply.code > 0);
+        QVERIFY2(reply.err.contains(error), qPrintable(reply.err));
         // Calls are recorded in order: once the next one is, the refused one never will be.
-        QCOMPARE(call(QStringLiteral("refreshEventFeed")).exitCode, 0);
+        QCOMPARE(call(QStringLiteral("refreshEventFeed")).code, 0);
         QVERIFY(rig.waitForCalls(before + 1));
         QCOMPARE(rig.calls().mid(before), (Calls{{"refreshEventFeed", {}}}));
         QVERIFY(catcher.caught.isEmpty());
@@ -276,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(!rig.errorString().isEmpty());
         QVERIFY(!rig.daemonRunning());
 
-        QCOMPARE(call(QStringLiteral("itemSeen"), {QStringLiteral("'7'"), QStringLiteral("'status'")}).exitCode, 0);
+        QCOMPARE(call(QStringLiteral("itemSeen"), {QStringLiteral("'7'"), QStringLiteral("'status'")}).code, 0);
         QVERIFY(rig.daemonRunning());
         QCOMPARE(rig.calls(), (earlier + Calls{{"itemSeen", {"7", "status"}}}));
         QVERIFY2(rig.emitCacheCleared(), qPrintable(rig.errorString()));
@@ -290,7 +280,7 @@ private Q_SLOTS:
         QVERIFY2(rig.startDaemon(), qPrintable(rig.errorString()));
         QVERIFY(rig.daemonRunning());
         const int before = rig.calls().size();
-        QCOMPARE(call(QStringLiteral("sync")).exitCode, 0);
+        QCOMPARE(call(QStringLiteral("sync")).code, 0);
         QCOMPARE(rig.calls().mid(before), (Calls{{"sync", {}}}));
         QVERIFY2(rig.emitSyncDone(QStringLiteral("done")), qPrintable(rig.errorString()));
         QTRY_COMPARE(catcher.caught.size(), 1);
