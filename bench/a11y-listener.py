@@ -2,8 +2,6 @@
 """bench_applets' assistive technology: registers for every event of the
 accessibility bus, as a screen reader does, so that applications send them;
 prints "listening" once registered and drops what arrives until it is ended."""
-import sys
-
 import pyatspi
 
 

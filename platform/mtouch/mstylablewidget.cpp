@@ -71,12 +71,11 @@ QVariant MStylableWidget::itemChange(GraphicsItemChange change, const QVariant &
         MAccessible::sceneChanged(this, true);
     else if (change == ItemSceneHasChanged && scene())
         MAccessible::sceneChanged(this, false);
-    // A page follows the focus of its scene, to take in what Tab brings in.
-    if (change == ItemSceneChange && scene())
+    // A page follows the focus of its scene, to take in what Tab brings in: not the scene it leaves, once
+    // the scene it is in.
+    if (scene() && (change == ItemSceneChange || change == ItemSceneHasChanged || change == ItemParentHasChanged)) {
         disconnect(scene(), &QGraphicsScene::focusItemChanged, this, nullptr);
-    if ((change == ItemSceneHasChanged || change == ItemParentHasChanged) && scene()) {
-        disconnect(scene(), &QGraphicsScene::focusItemChanged, this, nullptr);
-        if (!parentItem())
+        if (change != ItemSceneChange && !parentItem())
             connect(scene(), &QGraphicsScene::focusItemChanged, this, &MStylableWidget::onFocusItemChanged);
     }
     return QGraphicsWidget::itemChange(change, value);
